@@ -1,0 +1,19 @@
+#include <QApplication>
+#include <QSurfaceFormat>
+
+#include "floating_point.h"
+#include "gl_view.h"
+#include "zelvra.h"
+
+int main(int argc, char* argv[]) {
+  MaskFloatingPointExceptions();
+  QSurfaceFormat::setDefaultFormat(GLView::SceneSurfaceFormat());
+  QApplication application(argc, argv);
+
+  auto* FrmGL = new TFrmGL;
+  FrmGL->show();
+
+  const int exitCode = application.exec();
+  delete FrmGL;
+  return exitCode;
+}

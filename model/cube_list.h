@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+
+#include "checked_array.h"
+
+// The sponge as a flat list of axis-aligned cubes sharing one edge length.
+// Only centres are stored. The list is module-level state: zero (empty, edge 0)
+// when the program loads and kept until it exits.
+
+inline constexpr int MaxCubes = 1'000'000;
+
+// One cube centre in single precision; 12 bytes, no other fields.
+struct TCubeCentre {
+  float x;
+  float y;
+  float z;
+};
+static_assert(sizeof(TCubeCentre) == 12);
+
+using TCubeCentres = CheckedArray<TCubeCentre, 1, MaxCubes>;
+
+// Entries 1..CubeCount are the current cubes in the order the last operation
+// produced them; entries beyond CubeCount are stale and never read.
+extern TCubeCentres CubeCentres;
+// Number of current cubes, 0 <= CubeCount <= MaxCubes.
+extern std::int32_t CubeCount;
+// Edge length of every cube, in 80-bit extended precision.
+extern long double CubeEdge;
+
+// Puts back the single starting cube: one cube at the origin with edge 1.8.
+// Nothing else changes. Never fails.
+void ResetCubes();
+
+// One step of the Menger construction: every cube is replaced, in list order,
+// by the 20 sub-cubes that remain when it is cut into 3 x 3 x 3 and its body
+// centre and six face centres are removed. CubeEdge is divided by three
+// (extended precision) and CubeCount multiplied by 20. A sub-centre coordinate
+// with offset -1 or +1 is computed in extended precision from the single source
+// coordinate and rounded to single; offset 0 copies the source coordinate.
+//
+// When the result would exceed MaxCubes the step raises RangeError before
+// touching anything: CubeCentres, CubeCount and CubeEdge stay as they were.
+void RefineCubes();

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "color_triple.h"
+#include "cube_list.h"
+
+// Per-frame copies of the cube centres, structure-of-arrays, indexed
+// 0..MaxCubes; entry 0 is never used.
+using TCoordArray = CheckedArray<float, 0, MaxCubes>;
+
+// Clears colour and depth to the background colour.
+void ClearFrame(TColorTriple backColor);
+
+// Folds the pending zoom into the model-view matrix as one uniform scale and
+// sets the pending factor back to 1. The scale stays in the matrix, so zoom
+// accumulates from frame to frame until the next view set-up.
+void ApplyZoom(long double& zoomFactor);
+
+// Draws cubes 1..count one by one in immediate mode, each translated to its
+// centre, filled and lit in `cubeColor`. This is the reference drawing.
+// Leaves the model-view matrix as it found it.
+void DrawCubesOneByOne(const TCoordArray& xs, const TCoordArray& ys, const TCoordArray& zs,
+                       int count, long double edge, TColorTriple cubeColor);

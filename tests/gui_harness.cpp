@@ -1,0 +1,62 @@
+#include "gui_harness.h"
+
+#include <GL/gl.h>
+
+#include <cmath>
+#include <cstdlib>
+
+QMatrix4x4 ContextMatrix(TFrmGL& form, unsigned matrixQuery) {
+  GLfloat values[16];
+  form.SceneView()->makeCurrent();
+  glGetFloatv(matrixQuery, values);
+  form.SceneView()->doneCurrent();
+  return QMatrix4x4(values).transposed();  // OpenGL stores columns first
+}
+
+int ModelViewStackDepth(TFrmGL& form) {
+  GLint depth = -1;
+  form.SceneView()->makeCurrent();
+  glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depth);
+  form.SceneView()->doneCurrent();
+  return depth;
+}
+
+QMatrix4x4 ExpectedBaseView() {
+  // Rotation by 70 degrees about the unit axis (1, 0, 1) / sqrt(2), written out.
+  const double angle = 70.0 * M_PI / 180.0;
+  const double c = std::cos(angle);
+  const double s = std::sin(angle);
+  const double k = 1.0 / std::sqrt(2.0);
+  const double t = 1.0 - c;
+  QMatrix4x4 view(float(t * k * k + c), float(-s * k), float(t * k * k), 0.0f,  //
+                  float(s * k), float(c), float(-s * k), 0.0f,                   //
+                  float(t * k * k), float(s * k), float(t * k * k + c), -9.0f,   //
+                  0.0f, 0.0f, 0.0f, 1.0f);
+  return view;
+}
+
+QImage RenderFrame(TFrmGL& form) { return form.SceneView()->grabFramebuffer(); }
+
+bool NearColor(QColor actual, QColor expected, int tolerance) {
+  return std::abs(actual.red() - expected.red()) <= tolerance &&
+         std::abs(actual.green() - expected.green()) <= tolerance &&
+         std::abs(actual.blue() - expected.blue()) <= tolerance;
+}
+
+bool NearMatrix(const QMatrix4x4& actual, const QMatrix4x4& expected, float tolerance) {
+  for (int row = 0; row < 4; ++row)
+    for (int column = 0; column < 4; ++column)
+      if (std::abs(actual(row, column) - expected(row, column)) > tolerance) return false;
+  return true;
+}
+
+void ShowAndWait(TFrmGL& form) {
+  form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form));
+}
+
+std::unique_ptr<TFrmGL> ShowNewWindow() {
+  std::unique_ptr<TFrmGL> form(new TFrmGL);
+  ShowAndWait(*form);
+  return form;
+}

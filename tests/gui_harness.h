@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QApplication>
+#include <QColor>
+#include <QImage>
+#include <QMatrix4x4>
+#include <QSurfaceFormat>
+#include <QTest>
+#include <memory>
+
+#include "floating_point.h"
+#include "gl_view.h"
+#include "zelvra.h"
+
+// Shared tools for tests that drive the real main window under X (Xvfb in CI).
+
+// The model-view or projection matrix currently held by the window's context.
+QMatrix4x4 ContextMatrix(TFrmGL& form, unsigned matrixQuery);
+int ModelViewStackDepth(TFrmGL& form);
+
+// The eye, 9 units back, looking at the sponge tilted 70 degrees about (1,0,1).
+QMatrix4x4 ExpectedBaseView();
+
+// Paints one frame and reads it back.
+QImage RenderFrame(TFrmGL& form);
+
+// True when every channel of `actual` is within `tolerance` of `expected`.
+bool NearColor(QColor actual, QColor expected, int tolerance);
+bool NearMatrix(const QMatrix4x4& actual, const QMatrix4x4& expected, float tolerance);
+
+// Shows the window and waits until it is on screen.
+void ShowAndWait(TFrmGL& form);
+// A new main window (on the heap: it holds the 12 MB coordinate arrays) at its
+// start-up size, shown and on screen.
+std::unique_ptr<TFrmGL> ShowNewWindow();
+
+// Entry point for a GUI test class: the same start-up as the program itself.
+#define ZELVRA_GUI_TEST_MAIN(TestClass)                                     \
+  int main(int argc, char* argv[]) {                                        \
+    MaskFloatingPointExceptions();                                          \
+    QSurfaceFormat::setDefaultFormat(GLView::SceneSurfaceFormat());         \
+    QApplication application(argc, argv);                                   \
+    TestClass test;                                                         \
+    return QTest::qExec(&test, argc, argv);                                 \
+  }

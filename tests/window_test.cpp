@@ -1,0 +1,151 @@
+#include <GL/gl.h>
+
+#include <QScreen>
+#include <cmath>
+#include <memory>
+
+#include "cube_list.h"
+#include "gui_harness.h"
+
+namespace {
+
+const QColor Background(102, 179, 230);  // (0.4, 0.7, 0.9)
+
+QColor CentrePixel(const QImage& frame) { return frame.pixelColor(frame.width() / 2, frame.height() / 2); }
+
+}  // namespace
+
+class WindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    CubeCount = 0;
+    CubeEdge = 0.0L;
+    ZoomFactor = 1.0L;
+  }
+
+  void windowHasItsNameCaptionAndPlace() {
+    const auto window = ShowNewWindow();
+    TFrmGL& form = *window;
+    QCOMPARE(form.objectName(), QString("FrmGL"));
+    QCOMPARE(form.windowTitle(), QString("FrmGL"));
+    QCOMPARE(form.frameGeometry().size(), QSize(948, 728));
+    QCOMPARE(form.frameGeometry().topLeft(), QPoint(37, 5));
+  }
+
+  void startsWithBackgroundOnly() {
+    const auto window = ShowNewWindow();
+    TFrmGL& form = *window;
+    const QImage frame = RenderFrame(form);
+    QVERIFY(!frame.isNull());
+    QCOMPARE(frame.size(), QSize(form.SceneView()->ClientWidth(), form.SceneView()->ClientHeight()));
+    for (int y = 0; y < frame.height(); ++y)
+      for (int x = 0; x < frame.width(); ++x)
+        if (!NearColor(frame.pixelColor(x, y), Background, 1))
+          QFAIL(qPrintable(QString("pixel (%1, %2) is not the background").arg(x).arg(y)));
+  }
+
+  void resetShowsLitRedCube() {
+    const auto window = ShowNewWindow();
+    TFrmGL& form = *window;
+    ResetCubes();
+    const QImage frame = RenderFrame(form);
+    const QColor centre = CentrePixel(frame);
+    QVERIFY2(centre.red() > 150 && centre.green() < 20 && centre.blue() < 20,
+             qPrintable(centre.name()));
+    QVERIFY(NearColor(frame.pixelColor(5, 5), Background, 1));
+  }
+
+  // Normals are renormalised, so zooming changes the size of the cube, not its shade.
+  void zoomLeavesShadingAlone() {
+    const auto window = ShowNewWindow();
+    TFrmGL& form = *window;
+    ResetCubes();
+    const QColor before = CentrePixel(RenderFrame(form));
+    // Kept small enough that the near plane does not cut into the cube.
+    ZoomFactor = std::pow(1.01L, 15);
+    const QColor zoomedIn = CentrePixel(RenderFrame(form));
+    ZoomFactor = 1.0L / std::pow(1.01L, 45);
+    const QColor zoomedOut = CentrePixel(RenderFrame(form));
+    QVERIFY2(NearColor(zoomedIn, before, 2), qPrintable(zoomedIn.name() + " vs " + before.name()));
+    QVERIFY2(NearColor(zoomedOut, before, 2), qPrintable(zoomedOut.name() + " vs " + before.name()));
+  }
+
+  void pendingZoomBecomesOneScale() {
+    const auto window = ShowNewWindow();
+    TFrmGL& form = *window;
+    RenderFrame(form);
+    const QMatrix4x4 base = ContextMatrix(form, GL_MODELVIEW_MATRIX);
+    QVERIFY(NearMatrix(base, ExpectedBaseView(), 1e-5f));
+
+    for (int press = 0; press < 3; ++press) ZoomFactor = ZoomFactor * 1.01L;
+    RenderFrame(form);
+    QCOMPARE(ZoomFactor, 1.0L);
+    const float scale = static_cast<float>(1.01L * 1.01L * 1.01L);
+    QMatrix4x4 expected = base;
+    expected.scale(scale);
+    QVERIFY(NearMatrix(ContextMatrix(form, GL_MODELVIEW_MATRIX), expected, 1e-6f));
+
+    // A frame without pending zoom applies a scale of exactly one.
+    RenderFrame(form);
+    QVERIFY(NearMatrix(ContextMatrix(form, GL_MODELVIEW_MATRIX), expected, 0.0f));
+  }
+
+  void resizeRebuildsBaseViewForFinalSize() {
+    const std::unique_ptr<TFrmGL> window(new TFrmGL);
+    TFrmGL& form = *window;
+    form.resize(500, 300);  // before any context exists
+    ShowAndWait(form);
+    RenderFrame(form);
+    const double f = 1.0 / std::tan(9.0 * M_PI / 180.0);
+    auto aspect = [&] {
+      return double(form.SceneView()->ClientWidth()) / form.SceneView()->ClientHeight();
+    };
+    QMatrix4x4 projection = ContextMatrix(form, GL_PROJECTION_MATRIX);
+    QVERIFY(std::abs(projection(0, 0) - f / aspect()) < 1e-4);
+    QVERIFY(std::abs(projection(1, 1) - f) < 1e-4);
+
+    form.SceneView()->makeCurrent();
+    glRotatef(30.0f, 0.0f, 1.0f, 0.0f);
+    glScalef(2.0f, 2.0f, 2.0f);
+    form.SceneView()->doneCurrent();
+    QVERIFY(!NearMatrix(ContextMatrix(form, GL_MODELVIEW_MATRIX), ExpectedBaseView(), 1e-3f));
+
+    form.resize(700, 600);
+    QTRY_COMPARE(form.SceneView()->width(), 700);
+    RenderFrame(form);
+    QVERIFY(NearMatrix(ContextMatrix(form, GL_MODELVIEW_MATRIX), ExpectedBaseView(), 1e-5f));
+    projection = ContextMatrix(form, GL_PROJECTION_MATRIX);
+    QVERIFY(std::abs(projection(0, 0) - f / aspect()) < 1e-4);
+  }
+
+  void framesLeaveMatrixStackAsFound() {
+    const auto window = ShowNewWindow();
+    TFrmGL& form = *window;
+    ResetCubes();
+    RefineCubes();
+    RefineCubes();
+    RenderFrame(form);
+    const int depth = ModelViewStackDepth(form);
+    for (int frame = 0; frame < 40; ++frame) RenderFrame(form);
+    QCOMPARE(ModelViewStackDepth(form), depth);
+    QCOMPARE(depth, 1);
+  }
+
+  // Each frame draws exactly the first CubeCount entries as they are then.
+  void frameDrawsCurrentListOnly() {
+    const auto window = ShowNewWindow();
+    TFrmGL& form = *window;
+    ResetCubes();
+    RefineCubes();
+    QVERIFY(!NearColor(CentrePixel(RenderFrame(form)), Background, 1));
+    CubeCount = 0;
+    const QImage empty = RenderFrame(form);
+    QVERIFY(NearColor(CentrePixel(empty), Background, 1));
+    QVERIFY(NearColor(empty.pixelColor(empty.width() / 3, empty.height() / 3), Background, 1));
+  }
+};
+
+ZELVRA_GUI_TEST_MAIN(WindowTest)
+#include "window_test.moc"

@@ -1,0 +1,35 @@
+// Opens the real main window, builds a level-3 sponge and saves a picture of
+// the whole window for the README.
+#include <QApplication>
+#include <QPixmap>
+#include <QSurfaceFormat>
+#include <QTest>
+#include <cstdio>
+
+#include "cube_list.h"
+#include "floating_point.h"
+#include "gl_view.h"
+#include "zelvra.h"
+
+int main(int argc, char* argv[]) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s OUTPUT.png\n", argv[0]);
+    return 2;
+  }
+  MaskFloatingPointExceptions();
+  QSurfaceFormat::setDefaultFormat(GLView::SceneSurfaceFormat());
+  QApplication application(argc, argv);
+
+  auto* FrmGL = new TFrmGL;
+  FrmGL->show();
+  if (!QTest::qWaitForWindowExposed(FrmGL)) return 1;
+  ResetCubes();
+  for (int step = 0; step < 3; ++step) RefineCubes();
+  FrmGL->Repaint();
+  QTest::qWait(200);
+
+  const bool saved = FrmGL->grab().save(argv[1]);
+  delete FrmGL;
+  if (!saved) std::fprintf(stderr, "could not write %s\n", argv[1]);
+  return saved ? 0 : 1;
+}
