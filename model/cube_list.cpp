@@ -50,9 +50,9 @@ void RefineCubes() {
   for (int j = 1; j <= CubeCount; ++j) {
     const TCubeCentre source = CubeCentres[j];
     for (const TOffset& offset : SubCubeOffsets) {
-      NewCentres[written + 1] = TCubeCentre{Shifted(source.x, offset.dx, step),
-                                            Shifted(source.y, offset.dy, step),
-                                            Shifted(source.z, offset.dz, step)};
+      NewCentres[written + 1] =
+          TCubeCentre{Shifted(source.x, offset.dx, step), Shifted(source.y, offset.dy, step),
+                      Shifted(source.z, offset.dz, step)};
       ++written;
     }
   }

@@ -28,3 +28,37 @@ void DrawCubesOneByOne(const TCoordArray& xs, const TCoordArray& ys, const TCoor
   }
   glPopMatrix();
 }
+
+namespace {
+
+void DrawCubesAt(const TCoordArray& xs, const TCoordArray& ys, const TCoordArray& zs, int count,
+                 float edge, GLenum primitiveType) {
+  for (int i = 1; i <= count; ++i) {
+    glPushMatrix();
+    glTranslatef(xs[i], ys[i], zs[i]);
+    CubeFaces(edge, primitiveType);
+    glPopMatrix();
+  }
+}
+
+}  // namespace
+
+void DrawCubeEdgesOneByOne(const TCoordArray& xs, const TCoordArray& ys, const TCoordArray& zs,
+                           int count, long double edge, TColorTriple cubeColor) {
+  const auto size = static_cast<float>(edge);
+
+  // Depth only: the hidden-line mask.
+  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.0f, 1.0f);
+  glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+  DrawCubesAt(xs, ys, zs, count, size, GL_QUADS);
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+
+  // The edges, unlit; every face outline traces its four edges.
+  glDisable(GL_LIGHTING);
+  glColor3f(cubeColor.r, cubeColor.g, cubeColor.b);
+  DrawCubesAt(xs, ys, zs, count, size, GL_LINE_LOOP);
+  glEnable(GL_LIGHTING);
+}

@@ -20,3 +20,11 @@ void ApplyZoom(long double& zoomFactor);
 // Leaves the model-view matrix as it found it.
 void DrawCubesOneByOne(const TCoordArray& xs, const TCoordArray& ys, const TCoordArray& zs,
                        int count, long double edge, TColorTriple cubeColor);
+
+// Edges-only counterpart of DrawCubesOneByOne and its reference: every cube
+// edge as an unlit line in `cubeColor`, with the lines a solid sponge would
+// hide removed. The faces go into the depth buffer only, pushed slightly back
+// so the edges lying on them stay in front. Leaves the fixed state and the
+// model-view matrix as it found them.
+void DrawCubeEdgesOneByOne(const TCoordArray& xs, const TCoordArray& ys, const TCoordArray& zs,
+                           int count, long double edge, TColorTriple cubeColor);

@@ -29,8 +29,8 @@ QMatrix4x4 ExpectedBaseView() {
   const double k = 1.0 / std::sqrt(2.0);
   const double t = 1.0 - c;
   QMatrix4x4 view(float(t * k * k + c), float(-s * k), float(t * k * k), 0.0f,  //
-                  float(s * k), float(c), float(-s * k), 0.0f,                   //
-                  float(t * k * k), float(s * k), float(t * k * k + c), -9.0f,   //
+                  float(s * k), float(c), float(-s * k), 0.0f,                  //
+                  float(t * k * k), float(s * k), float(t * k * k + c), -9.0f,  //
                   0.0f, 0.0f, 0.0f, 1.0f);
   return view;
 }

@@ -35,11 +35,11 @@ void ShowAndWait(TFrmGL& form);
 std::unique_ptr<TFrmGL> ShowNewWindow();
 
 // Entry point for a GUI test class: the same start-up as the program itself.
-#define ZELVRA_GUI_TEST_MAIN(TestClass)                                     \
-  int main(int argc, char* argv[]) {                                        \
-    MaskFloatingPointExceptions();                                          \
-    QSurfaceFormat::setDefaultFormat(GLView::SceneSurfaceFormat());         \
-    QApplication application(argc, argv);                                   \
-    TestClass test;                                                         \
-    return QTest::qExec(&test, argc, argv);                                 \
+#define ZELVRA_GUI_TEST_MAIN(TestClass)                             \
+  int main(int argc, char* argv[]) {                                \
+    MaskFloatingPointExceptions();                                  \
+    QSurfaceFormat::setDefaultFormat(GLView::SceneSurfaceFormat()); \
+    QApplication application(argc, argv);                           \
+    TestClass test;                                                 \
+    return QTest::qExec(&test, argc, argv);                         \
   }

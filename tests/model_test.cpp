@@ -12,7 +12,8 @@ std::vector<TCubeCentre> CurrentCentres() {
 }
 
 bool SameCentres(const std::vector<TCubeCentre>& a, const std::vector<TCubeCentre>& b) {
-  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(TCubeCentre)) == 0;
+  return a.size() == b.size() &&
+         std::memcmp(a.data(), b.data(), a.size() * sizeof(TCubeCentre)) == 0;
 }
 
 void RefineTimes(int steps) {

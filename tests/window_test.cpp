@@ -11,7 +11,9 @@ namespace {
 
 const QColor Background(102, 179, 230);  // (0.4, 0.7, 0.9)
 
-QColor CentrePixel(const QImage& frame) { return frame.pixelColor(frame.width() / 2, frame.height() / 2); }
+QColor CentrePixel(const QImage& frame) {
+  return frame.pixelColor(frame.width() / 2, frame.height() / 2);
+}
 
 }  // namespace
 
@@ -39,7 +41,8 @@ class WindowTest : public QObject {
     TFrmGL& form = *window;
     const QImage frame = RenderFrame(form);
     QVERIFY(!frame.isNull());
-    QCOMPARE(frame.size(), QSize(form.SceneView()->ClientWidth(), form.SceneView()->ClientHeight()));
+    QCOMPARE(frame.size(),
+             QSize(form.SceneView()->ClientWidth(), form.SceneView()->ClientHeight()));
     for (int y = 0; y < frame.height(); ++y)
       for (int x = 0; x < frame.width(); ++x)
         if (!NearColor(frame.pixelColor(x, y), Background, 1))
@@ -69,7 +72,8 @@ class WindowTest : public QObject {
     ZoomFactor = 1.0L / std::pow(1.01L, 45);
     const QColor zoomedOut = CentrePixel(RenderFrame(form));
     QVERIFY2(NearColor(zoomedIn, before, 2), qPrintable(zoomedIn.name() + " vs " + before.name()));
-    QVERIFY2(NearColor(zoomedOut, before, 2), qPrintable(zoomedOut.name() + " vs " + before.name()));
+    QVERIFY2(NearColor(zoomedOut, before, 2),
+             qPrintable(zoomedOut.name() + " vs " + before.name()));
   }
 
   void pendingZoomBecomesOneScale() {

@@ -4,9 +4,7 @@
 
 #include "zelvra.h"
 
-GLView::GLView(TFrmGL& form) : QOpenGLWidget(&form), Form(form) {
-  setObjectName("GLView");
-}
+GLView::GLView(TFrmGL& form) : QOpenGLWidget(&form), Form(form) { setObjectName("GLView"); }
 
 QSurfaceFormat GLView::SceneSurfaceFormat() {
   QSurfaceFormat format;
@@ -20,7 +18,9 @@ QSurfaceFormat GLView::SceneSurfaceFormat() {
   return format;
 }
 
-int GLView::ClientWidth() const { return static_cast<int>(std::lround(width() * devicePixelRatioF())); }
+int GLView::ClientWidth() const {
+  return static_cast<int>(std::lround(width() * devicePixelRatioF()));
+}
 
 int GLView::ClientHeight() const {
   return static_cast<int>(std::lround(height() * devicePixelRatioF()));

@@ -7,6 +7,7 @@
 #include "view_setup.h"
 
 long double ZoomFactor = 1.0L;
+bool NormalView = true;
 
 namespace {
 
@@ -52,7 +53,11 @@ void TFrmGL::PaintScene() {
   }
   ClearFrame(BackColor);
   ApplyZoom(ZoomFactor);
-  DrawCubesOneByOne(XCoords, YCoords, ZCoords, CubeCount, CubeEdge, CubeColor);
+  if (NormalView) {
+    DrawCubesOneByOne(XCoords, YCoords, ZCoords, CubeCount, CubeEdge, CubeColor);
+  } else {
+    DrawCubeEdgesOneByOne(XCoords, YCoords, ZCoords, CubeCount, CubeEdge, CubeColor);
+  }
 }
 
 void TFrmGL::FormDestroy() {

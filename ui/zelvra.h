@@ -11,6 +11,9 @@ class GLView;
 // back to 1. Extended precision.
 extern long double ZoomFactor;
 
+// Display mode: True draws filled cubes, False only their visible edges.
+extern bool NormalView;
+
 // The main window: the sponge in a lit perspective view on a coloured
 // background, inside an OpenGL context that lives as long as the window.
 class TFrmGL : public QMainWindow {
