@@ -2,6 +2,7 @@
 #include <QSurfaceFormat>
 
 #include "floating_point.h"
+#include "forms.h"
 #include "gl_view.h"
 #include "zelvra.h"
 
@@ -10,7 +11,7 @@ int main(int argc, char* argv[]) {
   QSurfaceFormat::setDefaultFormat(GLView::SceneSurfaceFormat());
   QApplication application(argc, argv);
 
-  auto* FrmGL = new TFrmGL;
+  TFrmGL* FrmGL = CreateForms();
   FrmGL->show();
 
   const int exitCode = application.exec();

@@ -24,3 +24,8 @@ void SetupView(int width, int height, float tiltAngle) {
   glTranslatef(0.0f, 0.0f, -9.0f);
   glRotatef(tiltAngle, 1.0f, 0.0f, 1.0f);
 }
+
+void RotateView(float aboutY, float aboutX) {
+  glRotatef(aboutY, 0.0f, 1.0f, 0.0f);
+  glRotatef(aboutX, 1.0f, 0.0f, 0.0f);
+}

@@ -15,3 +15,7 @@ void SetupFixedState();
 // model-view matrix are discarded. A height of 0 gives a degenerate projection
 // and no error; it lasts until the next call.
 void SetupView(int width, int height, float tiltAngle);
+
+// Turns the view by `aboutY` degrees about the sponge's own y axis, then by
+// `aboutX` degrees about its x axis, on top of the current model-view matrix.
+void RotateView(float aboutY, float aboutX);

@@ -2,8 +2,12 @@
 
 #include <GL/gl.h>
 
+#include <QAction>
+#include <QTimer>
 #include <cmath>
 #include <cstdlib>
+
+#include "forms.h"
 
 QMatrix4x4 ContextMatrix(TFrmGL& form, unsigned matrixQuery) {
   GLfloat values[16];
@@ -56,7 +60,26 @@ void ShowAndWait(TFrmGL& form) {
 }
 
 std::unique_ptr<TFrmGL> ShowNewWindow() {
-  std::unique_ptr<TFrmGL> form(new TFrmGL);
+  std::unique_ptr<TFrmGL> form(CreateForms());
   ShowAndWait(*form);
   return form;
+}
+
+void TriggerMenuItem(TFrmGL& form, const char* name) {
+  QAction* item = form.findChild<QAction*>(name);
+  QVERIFY2(item != nullptr, name);
+  item->trigger();
+}
+
+void AnswerNextModal(std::function<void(QWidget*)> answer) {
+  auto* poll = new QTimer(qApp);
+  poll->setInterval(10);
+  QObject::connect(poll, &QTimer::timeout, [poll, answer] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr || !modal->isVisible()) return;
+    poll->stop();
+    poll->deleteLater();
+    answer(modal);
+  });
+  poll->start();
 }

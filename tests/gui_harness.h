@@ -6,6 +6,7 @@
 #include <QMatrix4x4>
 #include <QSurfaceFormat>
 #include <QTest>
+#include <functional>
 #include <memory>
 
 #include "floating_point.h"
@@ -33,6 +34,13 @@ void ShowAndWait(TFrmGL& form);
 // A new main window (on the heap: it holds the 12 MB coordinate arrays) at its
 // start-up size, shown and on screen.
 std::unique_ptr<TFrmGL> ShowNewWindow();
+
+// Chooses the menu item with the given object name, as a click on it would.
+void TriggerMenuItem(TFrmGL& form, const char* name);
+
+// Hands the next modal window to `answer` as soon as it is open (inside its
+// own event loop); `answer` must close it.
+void AnswerNextModal(std::function<void(QWidget*)> answer);
 
 // Entry point for a GUI test class: the same start-up as the program itself.
 #define ZELVRA_GUI_TEST_MAIN(TestClass)                             \

@@ -8,6 +8,7 @@
 
 #include "cube_list.h"
 #include "floating_point.h"
+#include "forms.h"
 #include "gl_view.h"
 #include "zelvra.h"
 
@@ -20,7 +21,7 @@ int main(int argc, char* argv[]) {
   QSurfaceFormat::setDefaultFormat(GLView::SceneSurfaceFormat());
   QApplication application(argc, argv);
 
-  auto* FrmGL = new TFrmGL;
+  TFrmGL* FrmGL = CreateForms();
   FrmGL->show();
   if (!QTest::qWaitForWindowExposed(FrmGL)) return 1;
   ResetCubes();

@@ -1,7 +1,9 @@
 #include "gl_view.h"
 
+#include <QMouseEvent>
 #include <cmath>
 
+#include "error_box.h"
 #include "zelvra.h"
 
 GLView::GLView(TFrmGL& form) : QOpenGLWidget(&form), Form(form) { setObjectName("GLView"); }
@@ -26,10 +28,30 @@ int GLView::ClientHeight() const {
   return static_cast<int>(std::lround(height() * devicePixelRatioF()));
 }
 
-void GLView::initializeGL() { Form.FormCreate(); }
+void GLView::initializeGL() {
+  RunHandler([this] { Form.FormCreate(); });
+}
 
 // Qt calls this only once the context exists and always before the first
 // paint, so the view is set up with the final size before anything is drawn.
-void GLView::resizeGL(int, int) { Form.FormResize(); }
+void GLView::resizeGL(int, int) {
+  RunHandler([this] { Form.FormResize(); });
+}
 
-void GLView::paintGL() { Form.PaintScene(); }
+void GLView::paintGL() {
+  RunHandler([this] { Form.PaintScene(); });
+}
+
+void GLView::mousePressEvent(QMouseEvent* event) {
+  const QPoint at = event->position().toPoint();
+  RunHandler([&] { Form.FormMouseDown(at.x(), at.y()); });
+}
+
+void GLView::mouseMoveEvent(QMouseEvent* event) {
+  const QPoint at = event->position().toPoint();
+  RunHandler([&] { Form.FormMouseMove(at.x(), at.y()); });
+}
+
+void GLView::mouseReleaseEvent(QMouseEvent*) {
+  RunHandler([this] { Form.FormMouseUp(); });
+}

@@ -1,30 +1,52 @@
 #include "zelvra.h"
 
-#include <QFont>
+#include <QColorDialog>
+#include <QKeyEvent>
+#include <QMenuBar>
 
 #include "cube_list.h"
+#include "error_box.h"
+#include "form_layout.h"
 #include "gl_view.h"
+#include "unit2.h"
 #include "view_setup.h"
+#include "virtual_key.h"
 
 long double ZoomFactor = 1.0L;
 bool NormalView = true;
+bool MouseDragging = false;
+int LastMouseX = 0;
+int LastMouseY = 0;
 
 namespace {
 
 const QPoint OuterPosition(37, 5);
 const QSize OuterSize(948, 728);
 
+constexpr long double ZoomStep = 1.01L;
+
+constexpr int VkEscape = 27;
+constexpr int VkD = 68;
+constexpr int VkU = 85;
+
+int PackedColor(const QColor& color) {
+  return color.red() | (color.green() << 8) | (color.blue() << 16);
+}
+
 }  // namespace
 
 TFrmGL::TFrmGL() {
   setObjectName("FrmGL");
   setWindowTitle("FrmGL");
-  QFont font("MS Sans Serif");
-  font.setPixelSize(11);
-  setFont(font);
+  setFont(FormFont());
 
   View = new GLView(*this);
   setCentralWidget(View);
+  CreateMainMenu();
+
+  ColorDialog1 = new QColorDialog(this);
+  ColorDialog1->setObjectName("ColorDialog1");
+  ColorDialog1->setOption(QColorDialog::DontUseNativeDialog);
 
   BackColor = {0.4f, 0.7f, 0.9f};
   CubeColor = {1.0f, 0.0f, 0.0f};
@@ -35,6 +57,35 @@ TFrmGL::TFrmGL() {
 }
 
 TFrmGL::~TFrmGL() { FormDestroy(); }
+
+void TFrmGL::CreateMainMenu() {
+  MainMenu1 = menuBar();
+  MainMenu1->setObjectName("MainMenu1");
+  // Menus stay in the window on every desktop, as the keys and captions expect.
+  MainMenu1->setNativeMenuBar(false);
+
+  AddCommand(MainMenu1, "N1", "Прочитать", &TFrmGL::N1Click);
+
+  QMenu* colourMenu = MainMenu1->addMenu("Цвет ");
+  colourMenu->menuAction()->setObjectName("N2");
+  AddCommand(colourMenu, "N3", "Фона", &TFrmGL::N3Click);
+  AddCommand(colourMenu, "N4", "Поликуба", &TFrmGL::N4Click);
+
+  QMenu* sizeMenu = MainMenu1->addMenu("Размер");
+  sizeMenu->menuAction()->setObjectName("N5");
+  AddCommand(sizeMenu, "N6", "Уменьшить (D)", &TFrmGL::N6Click);
+  AddCommand(sizeMenu, "N7", "Увеличить (U)", &TFrmGL::N7Click);
+
+  AddCommand(MainMenu1, "N8", "Форма выдачи", &TFrmGL::N8Click);
+  AddCommand(MainMenu1, "Zelvra1", "Zelvra", &TFrmGL::Zelvra1Click);
+}
+
+void TFrmGL::AddCommand(QWidget* menu, const char* name, const QString& caption,
+                        void (TFrmGL::*handler)()) {
+  QAction* action = menu->addAction(caption);
+  action->setObjectName(name);
+  ConnectHandler(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+}
 
 void TFrmGL::Repaint() { View->update(); }
 
@@ -65,17 +116,84 @@ void TFrmGL::FormDestroy() {
   View->doneCurrent();
 }
 
-void TFrmGL::showEvent(QShowEvent* event) {
-  QMainWindow::showEvent(event);
-  if (!OuterSizeFitted) FitOuterSize();
+void TFrmGL::FormKeyDown(int key) {
+  if (key == VkEscape) {
+    close();
+    return;
+  }
+  if (key == VkD) N6Click();
+  if (key == VkU) N7Click();
 }
 
-// The size given is the window's outer size; take off whatever frame the
-// window manager adds so the whole window, frame included, is 948 x 728.
-void TFrmGL::FitOuterSize() {
-  OuterSizeFitted = true;
-  const QSize frame = frameGeometry().size() - geometry().size();
-  if (frame == QSize(0, 0)) return;
-  resize(OuterSize - frame);
-  move(OuterPosition);
+void TFrmGL::FormMouseDown(int x, int y) {
+  MouseDragging = true;
+  LastMouseX = x;
+  LastMouseY = y;
+}
+
+// One degree per pixel, about the sponge's own y axis and then its x axis,
+// straight onto the context's model-view matrix.
+void TFrmGL::FormMouseMove(int x, int y) {
+  if (!MouseDragging) return;
+  View->makeCurrent();
+  RotateView(static_cast<float>(x - LastMouseX), static_cast<float>(y - LastMouseY));
+  Repaint();
+  LastMouseX = x;
+  LastMouseY = y;
+}
+
+void TFrmGL::FormMouseUp() { MouseDragging = false; }
+
+void TFrmGL::N1Click() {
+  ResetCubes();
+  Repaint();
+}
+
+void TFrmGL::N3Click() {
+  if (PickColor(BackColor)) Repaint();
+}
+
+void TFrmGL::N4Click() {
+  if (PickColor(CubeColor)) Repaint();
+}
+
+void TFrmGL::N6Click() {
+  ZoomFactor = ZoomFactor / ZoomStep;
+  Repaint();
+}
+
+void TFrmGL::N7Click() {
+  ZoomFactor = ZoomFactor * ZoomStep;
+  Repaint();
+}
+
+void TFrmGL::N8Click() {
+  Form2->show();
+  Form2->raise();
+  Form2->activateWindow();
+}
+
+void TFrmGL::Zelvra1Click() {
+  RefineCubes();
+  Repaint();
+}
+
+bool TFrmGL::PickColor(TColorTriple& picked) {
+  ColorDialog1->setCurrentColor(LastPickedColor);
+  if (ColorDialog1->exec() != QDialog::Accepted) return false;
+  LastPickedColor = ColorDialog1->selectedColor();
+  picked = ColorToFloats(PackedColor(LastPickedColor));
+  return true;
+}
+
+void TFrmGL::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (OuterFrameFitted) return;
+  OuterFrameFitted = true;
+  FitOuterFrame(*this, OuterPosition, OuterSize);
+}
+
+void TFrmGL::keyPressEvent(QKeyEvent* event) {
+  const int key = VirtualKeyFromQtKey(event->key());
+  RunHandler([&] { FormKeyDown(key); });
 }

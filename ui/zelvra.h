@@ -1,11 +1,15 @@
 #pragma once
 
+#include <QColor>
 #include <QMainWindow>
 
 #include "color_triple.h"
 #include "frame_painter.h"
 
 class GLView;
+class QAction;
+class QColorDialog;
+class QMenuBar;
 
 // Pending zoom, applied as one uniform scale at the next frame and then set
 // back to 1. Extended precision.
@@ -13,6 +17,12 @@ extern long double ZoomFactor;
 
 // Display mode: True draws filled cubes, False only their visible edges.
 extern bool NormalView;
+
+// Mouse dragging: set by a press in the client area, cleared by the release.
+extern bool MouseDragging;
+// Client position (pixels) of the last press or handled move.
+extern int LastMouseX;
+extern int LastMouseY;
 
 // The main window: the sponge in a lit perspective view on a coloured
 // background, inside an OpenGL context that lives as long as the window.
@@ -39,6 +49,22 @@ class TFrmGL : public QMainWindow {
   // Lets go of the context before the window goes away.
   void FormDestroy();
 
+  // Keyboard: `key` is a virtual-key code (27 Escape, 68 D, 85 U).
+  void FormKeyDown(int key);
+  // Mouse, in client pixels; every button drags.
+  void FormMouseDown(int x, int y);
+  void FormMouseMove(int x, int y);
+  void FormMouseUp();
+
+  // Menu commands.
+  void N1Click();
+  void N3Click();
+  void N4Click();
+  void N6Click();
+  void N7Click();
+  void N8Click();
+  void Zelvra1Click();
+
   float TiltAngle = 0.0f;  // degrees
   TCoordArray XCoords;
   TCoordArray YCoords;
@@ -46,12 +72,22 @@ class TFrmGL : public QMainWindow {
   TColorTriple CubeColor{};
   TColorTriple BackColor{};
 
+  QMenuBar* MainMenu1 = nullptr;
+  QColorDialog* ColorDialog1 = nullptr;
+
  protected:
   void showEvent(QShowEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
-  void FitOuterSize();
+  void CreateMainMenu();
+  // Adds a menu item that runs `handler` when chosen.
+  void AddCommand(QWidget* menu, const char* name, const QString& caption,
+                  void (TFrmGL::*handler)());
+  // Runs the colour dialog; true with `picked` set when the user confirms.
+  bool PickColor(TColorTriple& picked);
 
   GLView* View = nullptr;
-  bool OuterSizeFitted = false;
+  QColor LastPickedColor = Qt::black;
+  bool OuterFrameFitted = false;
 };

@@ -1,0 +1,240 @@
+#include <GL/gl.h>
+
+#include <QColorDialog>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <cmath>
+
+#include "cube_list.h"
+#include "error_box.h"
+#include "gui_harness.h"
+#include "unit2.h"
+
+namespace {
+
+// Uniform scale held in the model-view matrix (length of its first column).
+float ViewScale(TFrmGL& form) {
+  return ContextMatrix(form, GL_MODELVIEW_MATRIX).column(0).toVector3D().length();
+}
+
+QColor CentrePixel(const QImage& frame) {
+  return frame.pixelColor(frame.width() / 2, frame.height() / 2);
+}
+
+}  // namespace
+
+class CommandsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    CubeCount = 0;
+    CubeEdge = 0.0L;
+    ZoomFactor = 1.0L;
+    NormalView = true;
+    MouseDragging = false;
+  }
+
+  void menuBarHasItsItemsInOrder() {
+    const auto window = ShowNewWindow();
+    QCOMPARE(window->MainMenu1->objectName(), QString("MainMenu1"));
+    QStringList bar;
+    for (QAction* item : window->MainMenu1->actions())
+      bar << item->objectName() + "=" + item->text();
+    QCOMPARE(bar, QStringList({"N1=Прочитать", "N2=Цвет ", "N5=Размер", "N8=Форма выдачи",
+                               "Zelvra1=Zelvra"}));
+
+    const struct {
+      const char* submenu;
+      QStringList items;
+    } submenus[] = {{"N2", {"N3=Фона", "N4=Поликуба"}},
+                    {"N5", {"N6=Уменьшить (D)", "N7=Увеличить (U)"}}};
+    for (const auto& expected : submenus) {
+      QMenu* menu = window->findChild<QAction*>(expected.submenu)->menu();
+      QVERIFY(menu != nullptr);
+      QStringList items;
+      for (QAction* item : menu->actions()) {
+        items << item->objectName() + "=" + item->text();
+        QVERIFY(item->shortcut().isEmpty());
+      }
+      QCOMPARE(items, expected.items);
+    }
+  }
+
+  void resetAndRefineBuildTheSponge() {
+    const auto window = ShowNewWindow();
+    TriggerMenuItem(*window, "N1");
+    QCOMPARE(CubeCount, 1);
+    QVERIFY(CentrePixel(RenderFrame(*window)).red() > 150);
+    TriggerMenuItem(*window, "Zelvra1");
+    TriggerMenuItem(*window, "Zelvra1");
+    QCOMPARE(CubeCount, 400);
+    QCOMPARE(CubeEdge, 1.8L / 3 / 3);
+  }
+
+  // Keys arrive as Qt reports them: the upper-case key code, the typed text and,
+  // for capitals, Shift.
+  void zoomCommandsAndKeys_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("menuItem");
+    QTest::addColumn<int>("steps");  // +1 larger, -1 smaller, 0 unchanged
+    QTest::newRow("D") << int(Qt::Key_D) << "D" << QString() << -1;
+    QTest::newRow("U") << int(Qt::Key_U) << "U" << QString() << 1;
+    QTest::newRow("d") << int(Qt::Key_D) << "d" << QString() << -1;
+    QTest::newRow("u") << int(Qt::Key_U) << "u" << QString() << 1;
+    QTest::newRow("Cyrillic VE on D") << 0x0412 << "В" << QString() << -1;
+    QTest::newRow("Cyrillic ve on D") << 0x0412 << "в" << QString() << -1;
+    QTest::newRow("Cyrillic GHE on U") << 0x0413 << "Г" << QString() << 1;
+    QTest::newRow("Cyrillic ghe on U") << 0x0413 << "г" << QString() << 1;
+    QTest::newRow("A") << int(Qt::Key_A) << "a" << QString() << 0;
+    QTest::newRow("Cyrillic u on E") << 0x0423 << "у" << QString() << 0;
+    QTest::newRow("space") << int(Qt::Key_Space) << " " << QString() << 0;
+    QTest::newRow("F1") << int(Qt::Key_F1) << QString() << QString() << 0;
+    QTest::newRow("menu smaller") << 0 << QString() << QString("N6") << -1;
+    QTest::newRow("menu larger") << 0 << QString() << QString("N7") << 1;
+  }
+
+  void zoomCommandsAndKeys() {
+    QFETCH(int, key);
+    QFETCH(QString, text);
+    QFETCH(QString, menuItem);
+    QFETCH(int, steps);
+    const auto window = ShowNewWindow();
+    RenderFrame(*window);
+    const float before = ViewScale(*window);
+    const Qt::KeyboardModifiers modifiers =
+        text.size() == 1 && text[0].isUpper() ? Qt::ShiftModifier : Qt::NoModifier;
+    for (int press = 0; press < 3; ++press) {
+      if (menuItem.isEmpty()) {
+        QTest::sendKeyEvent(QTest::Click, window.get(), Qt::Key(key), text, modifiers);
+      } else {
+        TriggerMenuItem(*window, qPrintable(menuItem));
+      }
+    }
+    RenderFrame(*window);
+    const double expected = std::pow(1.01, 3 * steps);
+    QVERIFY2(std::abs(ViewScale(*window) / before - expected) < 1e-5,
+             qPrintable(QString::number(ViewScale(*window) / before, 'g', 9)));
+    QVERIFY(window->isVisible());
+  }
+
+  void dragRotatesAboutYThenX() {
+    const auto window = ShowNewWindow();
+    QWidget* view = window->SceneView();
+    RenderFrame(*window);
+    const QMatrix4x4 base = ContextMatrix(*window, GL_MODELVIEW_MATRIX);
+
+    QTest::mouseMove(view, QPoint(300, 200));  // no press: nothing happens
+    QCOMPARE(ContextMatrix(*window, GL_MODELVIEW_MATRIX), base);
+    QCOMPARE(LastMouseX, 0);
+    QCOMPARE(LastMouseY, 0);
+
+    QTest::mousePress(view, Qt::LeftButton, {}, QPoint(200, 200));
+    QTest::mouseMove(view, QPoint(210, 205));
+    QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(210, 205));
+    QMatrix4x4 expected = base;
+    expected.rotate(10.0f, 0.0f, 1.0f, 0.0f);
+    expected.rotate(5.0f, 1.0f, 0.0f, 0.0f);
+    QVERIFY(NearMatrix(ContextMatrix(*window, GL_MODELVIEW_MATRIX), expected, 1e-6f));
+    QCOMPARE(QPoint(LastMouseX, LastMouseY), QPoint(210, 205));
+
+    QTest::mouseMove(view, QPoint(400, 100));  // released: no rotation
+    QVERIFY(NearMatrix(ContextMatrix(*window, GL_MODELVIEW_MATRIX), expected, 1e-6f));
+    QCOMPARE(QPoint(LastMouseX, LastMouseY), QPoint(210, 205));
+  }
+
+  void colourCommands() {
+    const auto window = ShowNewWindow();
+    TriggerMenuItem(*window, "N1");
+    QColor offered;
+    auto answer = [&offered](const QColor& pick, bool confirm) {
+      AnswerNextModal([&offered, pick, confirm](QWidget* modal) {
+        auto* dialog = qobject_cast<QColorDialog*>(modal);
+        QVERIFY(dialog != nullptr);
+        offered = dialog->currentColor();
+        dialog->setCurrentColor(pick);
+        confirm ? dialog->accept() : dialog->reject();
+      });
+    };
+
+    answer(QColor(0, 255, 0), true);
+    TriggerMenuItem(*window, "N4");
+    QCOMPARE(offered, QColor(Qt::black));
+    QCOMPARE(window->CubeColor.g, 1.0f);
+    QCOMPARE(window->CubeColor.r, 0.0f);
+    const QColor centre = CentrePixel(RenderFrame(*window));
+    QVERIFY2(centre.green() > 150 && centre.red() < 20, qPrintable(centre.name()));
+
+    answer(QColor(255, 255, 255), false);
+    TriggerMenuItem(*window, "N3");
+    QCOMPARE(offered, QColor(0, 255, 0));  // the last confirmed colour
+    QCOMPARE(window->BackColor.r, 0.4f);
+    QCOMPARE(window->BackColor.b, 0.9f);
+
+    answer(QColor(51, 0, 255), true);
+    TriggerMenuItem(*window, "N3");
+    QCOMPARE(offered, QColor(0, 255, 0));  // cancel kept the earlier choice
+    QCOMPARE(window->BackColor.r, 0.2f);
+    QCOMPARE(window->BackColor.g, 0.0f);
+    QCOMPARE(window->BackColor.b, 1.0f);
+    const QImage frame = RenderFrame(*window);
+    QCOMPARE(frame.pixelColor(2, 2), QColor(51, 0, 255));
+  }
+
+  void refiningPastCapacityShowsErrorAndGoesOn() {
+    const auto window = ShowNewWindow();
+    TriggerMenuItem(*window, "N1");
+    for (int step = 0; step < 4; ++step) TriggerMenuItem(*window, "Zelvra1");
+    const long double edge = CubeEdge;
+    const TCubeCentre last = CubeCentres[160000];
+
+    QString text, title;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+    bool answered = false;
+    AnswerNextModal([&](QWidget* modal) {
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      QVERIFY(box != nullptr);
+      text = box->text();
+      title = box->windowTitle();
+      icon = box->icon();
+      buttons = box->standardButtons();
+      box->button(QMessageBox::Ok)->click();
+      answered = true;
+    });
+    TriggerMenuItem(*window, "Zelvra1");
+    QTRY_VERIFY(answered);
+    QCOMPARE(text, QString("Range check error."));
+    QCOMPARE(title, QString("commands_test"));
+    QCOMPARE(icon, QMessageBox::Critical);
+    QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+
+    QCOMPARE(CubeCount, 160000);
+    QCOMPARE(CubeEdge, edge);
+    QCOMPARE(CubeCentres[160000].x, last.x);
+    QVERIFY(window->isVisible());
+    TriggerMenuItem(*window, "N1");
+    QCOMPARE(CubeCount, 1);
+  }
+
+  // Last: ends the event loop of this process.
+  void escapeEndsProgramWithStatusZero() {
+    const auto window = ShowNewWindow();
+    TriggerMenuItem(*window, "N8");  // an open dialog does not keep the program alive
+    QVERIFY(Form2->isVisible());
+    QTimer::singleShot(0, window.get(), [&] { QTest::keyClick(window.get(), Qt::Key_Escape); });
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    watchdog.start(10000);
+    QCOMPARE(QCoreApplication::exec(), 0);
+    QVERIFY(!window->isVisible());
+  }
+};
+
+ZELVRA_GUI_TEST_MAIN(CommandsTest)
+#include "commands_test.moc"

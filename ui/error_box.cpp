@@ -1,0 +1,28 @@
+#include "error_box.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QTimer>
+
+QString ErrorBoxText(const QString& message) {
+  if (!message.isEmpty() && message.back() > QChar('.')) return message + '.';
+  return message;
+}
+
+QString ApplicationTitle(const QString& executablePath) {
+  const QString fileName = QFileInfo(executablePath).fileName();
+  const QString title = fileName.section('.', 0, 0);
+  if (title.isEmpty()) return title;
+  return title.left(1) + title.mid(1).toLower();
+}
+
+void ReportError(const std::exception& error) {
+  const QString text = ErrorBoxText(QString::fromUtf8(error.what()));
+  QTimer::singleShot(0, qApp, [text] {
+    QMessageBox box(QMessageBox::Critical, ApplicationTitle(QApplication::applicationFilePath()),
+                    text, QMessageBox::Ok);
+    box.setObjectName("ErrorBox");
+    box.exec();
+  });
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <exception>
+
+// Errors that leave a command are reported here, once, at the boundary between
+// the program's handlers and Qt: exceptions must not travel through Qt's own
+// frames. The box is shown from the event loop right after the handler has
+// returned, so it never opens inside a paint.
+
+// The box text: the message with a full stop appended when its last character
+// sorts after ".".
+QString ErrorBoxText(const QString& message);
+
+// The application's title: the executable's file name up to its first full
+// stop, every letter after the first in lower case.
+QString ApplicationTitle(const QString& executablePath);
+
+// Queues a modal box with the error icon and one OK button, captioned with the
+// application's title.
+void ReportError(const std::exception& error);
+
+// Runs one handler; an exception leaving it is reported and the program goes on.
+template <typename Handler>
+void RunHandler(Handler&& handler) {
+  try {
+    handler();
+  } catch (const std::exception& error) {
+    ReportError(error);
+  }
+}
+
+// Connects `signal` of `sender` to `handler` through RunHandler.
+template <typename Sender, typename Signal, typename Handler>
+void ConnectHandler(Sender* sender, Signal signal, QObject* context, Handler handler) {
+  QObject::connect(sender, signal, context, [handler] { RunHandler(handler); });
+}
