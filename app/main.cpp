@@ -1,20 +1,3 @@
-#include <QApplication>
-#include <QSurfaceFormat>
+#include "run_program.h"
 
-#include "floating_point.h"
-#include "forms.h"
-#include "gl_view.h"
-#include "zelvra.h"
-
-int main(int argc, char* argv[]) {
-  MaskFloatingPointExceptions();
-  QSurfaceFormat::setDefaultFormat(GLView::SceneSurfaceFormat());
-  QApplication application(argc, argv);
-
-  TFrmGL* FrmGL = CreateForms();
-  FrmGL->show();
-
-  const int exitCode = application.exec();
-  delete FrmGL;
-  return exitCode;
-}
+int main(int argc, char* argv[]) { return RunProgram(argc, argv); }

@@ -1,0 +1,39 @@
+// Runs the program's own start-up and exit, closing the main window once it has
+// shown a frame. The test passes when the program ends by itself with exit code
+// 0; in the sanitizer build LeakSanitizer then checks that nothing the program
+// allocated is left over.
+#include <QApplication>
+#include <QTimer>
+
+#include "gl_view.h"
+#include "run_program.h"
+#include "zelvra.h"
+
+namespace {
+
+TFrmGL* FindMainWindow() {
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (auto* form = qobject_cast<TFrmGL*>(widget)) return form;
+  return nullptr;
+}
+
+// Runs inside the application object's constructor, before the main window
+// exists: waits for the window, then closes it right after its next frame.
+void CloseMainWindowAfterFirstFrame() {
+  auto* poll = new QTimer(QCoreApplication::instance());
+  QObject::connect(poll, &QTimer::timeout, [poll] {
+    TFrmGL* form = FindMainWindow();
+    if (form == nullptr || !form->isVisible()) return;
+    poll->stop();
+    QObject::connect(form->SceneView(), &QOpenGLWidget::frameSwapped, form, &QWidget::close,
+                     Qt::QueuedConnection);
+    form->Repaint();
+  });
+  poll->start(20);
+}
+
+}  // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(CloseMainWindowAfterFirstFrame)
+
+int main(int argc, char* argv[]) { return RunProgram(argc, argv); }
