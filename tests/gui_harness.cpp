@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "cube_list.h"
 #include "forms.h"
 
 QMatrix4x4 ContextMatrix(TFrmGL& form, unsigned matrixQuery) {
@@ -82,4 +83,22 @@ void AnswerNextModal(std::function<void(QWidget*)> answer) {
     answer(modal);
   });
   poll->start();
+}
+
+bool ResizeClientArea(TFrmGL& form, QSize logicalSize) {
+  form.resize(form.size() + logicalSize - form.SceneView()->size());
+  return QTest::qWaitFor([&] { return form.SceneView()->size() == logicalSize; });
+}
+
+QImage SpongeFrame(TFrmGL& form, int steps) {
+  ResetCubes();
+  for (int step = 0; step < steps; ++step) RefineCubes();
+  return RenderFrame(form);
+}
+
+unsigned ContextError(TFrmGL& form) {
+  form.SceneView()->makeCurrent();
+  const GLenum error = glGetError();
+  form.SceneView()->doneCurrent();
+  return error;
 }

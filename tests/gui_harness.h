@@ -34,6 +34,15 @@ void ShowAndWait(TFrmGL& form);
 // A new main window (on the heap: it holds the 12 MB coordinate arrays) at its
 // start-up size, shown and on screen.
 std::unique_ptr<TFrmGL> ShowNewWindow();
+// Resizes the shown window so that its client area is `logicalSize` (in
+// device-independent pixels) and waits until it is; false if it never gets there.
+bool ResizeClientArea(TFrmGL& form, QSize logicalSize);
+
+// Resets the cube list, refines it `steps` times and paints and reads one frame.
+QImage SpongeFrame(TFrmGL& form, int steps);
+
+// The OpenGL error flag of the window's context, GL_NO_ERROR when clear.
+unsigned ContextError(TFrmGL& form);
 
 // Chooses the menu item with the given object name, as a click on it would.
 void TriggerMenuItem(TFrmGL& form, const char* name);
