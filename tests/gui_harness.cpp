@@ -10,6 +10,12 @@
 #include "cube_list.h"
 #include "forms.h"
 
+void ResetStartState() {
+  CubeCount = 0;
+  CubeEdge = 0.0L;
+  ZoomFactor = 1.0L;
+}
+
 QMatrix4x4 ContextMatrix(TFrmGL& form, unsigned matrixQuery) {
   GLfloat values[16];
   form.SceneView()->makeCurrent();

@@ -15,6 +15,10 @@
 
 // Shared tools for tests that drive the real main window under X (Xvfb in CI).
 
+// Puts the module-level state back as it is when the program starts: no cubes,
+// edge 0, no pending zoom.
+void ResetStartState();
+
 // The model-view or projection matrix currently held by the window's context.
 QMatrix4x4 ContextMatrix(TFrmGL& form, unsigned matrixQuery);
 int ModelViewStackDepth(TFrmGL& form);

@@ -104,11 +104,7 @@ class HighDpiTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void init() {
-    CubeCount = 0;
-    CubeEdge = 0.0L;
-    ZoomFactor = 1.0L;
-  }
+  void init() { ResetStartState(); }
 
   void framebufferHasFullDeviceResolution() {
     const auto window = ShowNewWindow();

@@ -21,11 +21,7 @@ class WindowTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void init() {
-    CubeCount = 0;
-    CubeEdge = 0.0L;
-    ZoomFactor = 1.0L;
-  }
+  void init() { ResetStartState(); }
 
   void windowHasItsNameCaptionAndPlace() {
     const auto window = ShowNewWindow();
