@@ -1,8 +1,9 @@
-// Runs the program's own start-up and exit, closing the main window once it has
-// shown a frame. The test passes when the program ends by itself with exit code
-// 0; in the sanitizer build LeakSanitizer then checks that nothing the program
-// allocated is left over.
+// Runs the program's own start-up and exit, ending it by Escape once the main
+// window has shown a frame. The test passes when the program ends by itself
+// with exit code 0; in the sanitizer build LeakSanitizer then checks that
+// nothing the program allocated is left over.
 #include <QApplication>
+#include <QTest>
 #include <QTimer>
 
 #include "gl_view.h"
@@ -18,15 +19,16 @@ TFrmGL* FindMainWindow() {
 }
 
 // Runs inside the application object's constructor, before the main window
-// exists: waits for the window, then closes it right after its next frame.
-void CloseMainWindowAfterFirstFrame() {
+// exists: waits for the window, then presses Escape right after its next frame.
+void PressEscapeAfterFirstFrame() {
   auto* poll = new QTimer(QCoreApplication::instance());
   QObject::connect(poll, &QTimer::timeout, [poll] {
     TFrmGL* form = FindMainWindow();
     if (form == nullptr || !form->isVisible()) return;
     poll->stop();
-    QObject::connect(form->SceneView(), &QOpenGLWidget::frameSwapped, form, &QWidget::close,
-                     Qt::QueuedConnection);
+    QObject::connect(
+        form->SceneView(), &QOpenGLWidget::frameSwapped, form,
+        [form] { QTest::keyClick(form, Qt::Key_Escape); }, Qt::QueuedConnection);
     form->Repaint();
   });
   poll->start(20);
@@ -34,6 +36,6 @@ void CloseMainWindowAfterFirstFrame() {
 
 }  // namespace
 
-Q_COREAPP_STARTUP_FUNCTION(CloseMainWindowAfterFirstFrame)
+Q_COREAPP_STARTUP_FUNCTION(PressEscapeAfterFirstFrame)
 
 int main(int argc, char* argv[]) { return RunProgram(argc, argv); }
