@@ -5,6 +5,7 @@
 TCubeCentres CubeCentres;
 std::int32_t CubeCount = 0;
 long double CubeEdge = 0.0L;
+std::uint64_t CubeListVersion = 0;
 
 namespace {
 
@@ -37,6 +38,7 @@ void ResetCubes() {
   CubeCount = 1;
   CubeCentres[1] = TCubeCentre{0.0f, 0.0f, 0.0f};
   CubeEdge = 1.8L;
+  ++CubeListVersion;
 }
 
 void RefineCubes() {
@@ -58,4 +60,5 @@ void RefineCubes() {
   }
   std::memcpy(CubeCentres.Data(), NewCentres.Data(), sizeof(CubeCentres.Items));
   CubeCount = written;
+  ++CubeListVersion;
 }

@@ -27,18 +27,23 @@ extern TCubeCentres CubeCentres;
 extern std::int32_t CubeCount;
 // Edge length of every cube, in 80-bit extended precision.
 extern long double CubeEdge;
+// Goes up by one whenever ResetCubes or RefineCubes changes the list, so work
+// derived from the list alone can tell when it is out of date. Starts at 0.
+extern std::uint64_t CubeListVersion;
 
 // Puts back the single starting cube: one cube at the origin with edge 1.8.
-// Nothing else changes. Never fails.
+// Nothing else changes apart from CubeListVersion. Never fails.
 void ResetCubes();
 
 // One step of the Menger construction: every cube is replaced, in list order,
 // by the 20 sub-cubes that remain when it is cut into 3 x 3 x 3 and its body
 // centre and six face centres are removed. CubeEdge is divided by three
-// (extended precision) and CubeCount multiplied by 20. A sub-centre coordinate
-// with offset -1 or +1 is computed in extended precision from the single source
-// coordinate and rounded to single; offset 0 copies the source coordinate.
+// (extended precision), CubeCount multiplied by 20 and CubeListVersion
+// advanced. A sub-centre coordinate with offset -1 or +1 is computed in
+// extended precision from the single source coordinate and rounded to single;
+// offset 0 copies the source coordinate.
 //
 // When the result would exceed MaxCubes the step raises RangeError before
-// touching anything: CubeCentres, CubeCount and CubeEdge stay as they were.
+// touching anything: CubeCentres, CubeCount, CubeEdge and CubeListVersion stay
+// as they were.
 void RefineCubes();

@@ -78,6 +78,7 @@ TEST(CubeList, StepBeyondCapacityFailsAndChangesNothing) {
   RefineTimes(4);
   const std::vector<TCubeCentre> before = CurrentCentres();
   const long double edgeBefore = CubeEdge;
+  const std::uint64_t versionBefore = CubeListVersion;
 
   for (int attempt = 1; attempt <= 2; ++attempt) {
     try {
@@ -88,6 +89,7 @@ TEST(CubeList, StepBeyondCapacityFailsAndChangesNothing) {
     }
     EXPECT_EQ(CubeCount, 160000) << "attempt " << attempt;
     EXPECT_EQ(CubeEdge, edgeBefore) << "attempt " << attempt;
+    EXPECT_EQ(CubeListVersion, versionBefore) << "attempt " << attempt;
     EXPECT_TRUE(SameCentres(CurrentCentres(), before)) << "attempt " << attempt;
   }
 
@@ -97,6 +99,18 @@ TEST(CubeList, StepBeyondCapacityFailsAndChangesNothing) {
   EXPECT_EQ(CubeCentres[1].x, 0.0f);
   EXPECT_EQ(CubeCentres[1].y, 0.0f);
   EXPECT_EQ(CubeCentres[1].z, 0.0f);
+}
+
+TEST(CubeList, ResetAndRefineAdvanceVersion) {
+  const std::uint64_t start = CubeListVersion;
+  ResetCubes();
+  EXPECT_EQ(CubeListVersion, start + 1);
+  RefineCubes();
+  EXPECT_EQ(CubeListVersion, start + 2);
+  // Every call counts, even one that leaves the list as it was.
+  ResetCubes();
+  ResetCubes();
+  EXPECT_EQ(CubeListVersion, start + 4);
 }
 
 TEST(CubeList, RefiningEmptyListKeepsItEmpty) {
