@@ -1,11 +1,7 @@
 #pragma once
 
 #include "color_triple.h"
-#include "cube_list.h"
-
-// Per-frame copies of the cube centres, structure-of-arrays, indexed
-// 0..MaxCubes; entry 0 is never used.
-using TCoordArray = CheckedArray<float, 0, MaxCubes>;
+#include "coord_array.h"
 
 // Clears colour and depth to the background colour.
 void ClearFrame(TColorTriple backColor);

@@ -61,6 +61,28 @@ bool NearMatrix(const QMatrix4x4& actual, const QMatrix4x4& expected, float tole
   return true;
 }
 
+void SetSceneView(TFrmGL& form, const TSceneView& view) {
+  form.SceneView()->makeCurrent();
+  form.FormResize();
+  glRotatef(view.DragDegrees, view.DragAxis[0], view.DragAxis[1], view.DragAxis[2]);
+  form.SceneView()->doneCurrent();
+  ZoomFactor = view.Zoom;
+}
+
+double DifferingPixelShare(const QImage& a, const QImage& b, int tolerance) {
+  const QImage first = a.convertToFormat(QImage::Format_RGB32);
+  const QImage second = b.convertToFormat(QImage::Format_RGB32);
+  if (first.size() != second.size() || first.isNull()) return 1.0;
+  long differing = 0;
+  for (int y = 0; y < first.height(); ++y) {
+    const auto* rowA = reinterpret_cast<const QRgb*>(first.constScanLine(y));
+    const auto* rowB = reinterpret_cast<const QRgb*>(second.constScanLine(y));
+    for (int x = 0; x < first.width(); ++x)
+      if (!NearColor(QColor(rowA[x]), QColor(rowB[x]), tolerance)) ++differing;
+  }
+  return static_cast<double>(differing) / (static_cast<double>(first.width()) * first.height());
+}
+
 void ShowAndWait(TFrmGL& form) {
   form.show();
   QVERIFY(QTest::qWaitForWindowExposed(&form));

@@ -33,6 +33,30 @@ QImage RenderFrame(TFrmGL& form);
 bool NearColor(QColor actual, QColor expected, int tolerance);
 bool NearMatrix(const QMatrix4x4& actual, const QMatrix4x4& expected, float tolerance);
 
+// A view of the sponge: the base view, turned as a mouse drag turns it (a
+// rotation multiplied onto the context's model-view matrix) and zoomed by a
+// pending zoom factor.
+struct TSceneView {
+  const char* Name;
+  float DragDegrees;
+  float DragAxis[3];
+  long double Zoom;
+};
+// The fixed views the picture comparisons and the benchmark go through.
+inline constexpr TSceneView SceneViews[] = {
+    {"base", 0.0f, {0.0f, 1.0f, 0.0f}, 1.0L},
+    {"dragged", 35.0f, {0.3f, 1.0f, 0.2f}, 1.0L},
+    // Close to the largest zoom that keeps the near plane out of the sponge.
+    {"zoomed", -20.0f, {1.0f, 0.0f, 0.0f}, 1.25L},
+};
+// Sets the window to `view`, discarding earlier rotation and zoom; the next
+// frame shows it.
+void SetSceneView(TFrmGL& form, const TSceneView& view);
+
+// Share of pixels, from 0 to 1, whose colour differs in any channel by more
+// than `tolerance` between two pictures of one size.
+double DifferingPixelShare(const QImage& a, const QImage& b, int tolerance);
+
 // Shows the window and waits until it is on screen.
 void ShowAndWait(TFrmGL& form);
 // A new main window (on the heap: it holds the 12 MB coordinate arrays) at its

@@ -7,6 +7,7 @@
 #include "cube_list.h"
 #include "error_box.h"
 #include "form_layout.h"
+#include "frame_painter.h"
 #include "gl_view.h"
 #include "unit2.h"
 #include "view_setup.h"
@@ -104,7 +105,10 @@ void TFrmGL::PaintScene() {
   }
   ClearFrame(BackColor);
   ApplyZoom(ZoomFactor);
-  if (NormalView) {
+  if (CubeDrawing == TCubeDrawing::Batched) {
+    BatchedPainter.Draw(XCoords, YCoords, ZCoords, CubeCount, CubeEdge, CubeListVersion, CubeColor,
+                        NormalView);
+  } else if (NormalView) {
     DrawCubesOneByOne(XCoords, YCoords, ZCoords, CubeCount, CubeEdge, CubeColor);
   } else {
     DrawCubeEdgesOneByOne(XCoords, YCoords, ZCoords, CubeCount, CubeEdge, CubeColor);

@@ -3,8 +3,9 @@
 #include <QColor>
 #include <QMainWindow>
 
+#include "batched_painter.h"
 #include "color_triple.h"
-#include "frame_painter.h"
+#include "coord_array.h"
 
 class GLView;
 class QAction;
@@ -23,6 +24,10 @@ extern bool MouseDragging;
 // Client position (pixels) of the last press or handled move.
 extern int LastMouseX;
 extern int LastMouseY;
+
+// How PaintScene draws the cubes: from face batches, or one by one, which is
+// the reference picture the batches are checked against and timed against.
+enum class TCubeDrawing { Batched, OneByOne };
 
 // The main window: the sponge in a lit perspective view on a coloured
 // background, inside an OpenGL context that lives as long as the window.
@@ -71,6 +76,8 @@ class TFrmGL : public QMainWindow {
   TCoordArray ZCoords;
   TColorTriple CubeColor{};
   TColorTriple BackColor{};
+  TCubeDrawing CubeDrawing = TCubeDrawing::Batched;
+  TBatchedPainter BatchedPainter;
 
   QMenuBar* MainMenu1 = nullptr;
   QColorDialog* ColorDialog1 = nullptr;

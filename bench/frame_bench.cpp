@@ -1,0 +1,126 @@
+// Frame benchmark: drives the real main window through levels 0 to 4 and the
+// fixed views, times the reference per-cube drawing and the batched drawing in
+// the same run, and compares their pictures in both display modes.
+#include <GL/gl.h>
+
+#include <QElapsedTimer>
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "cube_list.h"
+#include "gui_harness.h"
+
+namespace {
+
+constexpr int MaxLevel = 4;
+// Fewer reference frames where one takes most of a second.
+constexpr int ReferenceFramesPerView[MaxLevel + 1] = {15, 15, 15, 7, 3};
+constexpr int BatchedFramesPerView = 15;
+// Channel tolerance of the picture comparison: colours are computed the same
+// way on both paths, so only rasterisation differences remain.
+constexpr int ColorTolerance = 2;
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t middle = values.size() / 2;
+  return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// One frame drawn and presented the way a repaint request does it; the clock
+// stops once the renderer has finished.
+double FrameMilliseconds(TFrmGL& form) {
+  QElapsedTimer timer;
+  timer.start();
+  form.Repaint();
+  QCoreApplication::sendPostedEvents();
+  form.SceneView()->makeCurrent();
+  glFinish();
+  form.SceneView()->doneCurrent();
+  return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+}
+
+// Median frame time over every view, `frames` frames per view, after one
+// frame that takes up the pending zoom.
+double MedianFrameMilliseconds(TFrmGL& form, TCubeDrawing drawing, int frames) {
+  form.CubeDrawing = drawing;
+  std::vector<double> times;
+  for (const TSceneView& view : SceneViews) {
+    SetSceneView(form, view);
+    FrameMilliseconds(form);
+    for (int frame = 0; frame < frames; ++frame) times.push_back(FrameMilliseconds(form));
+  }
+  return Median(times);
+}
+
+QImage PictureOf(TFrmGL& form, TCubeDrawing drawing, const TSceneView& view) {
+  form.CubeDrawing = drawing;
+  SetSceneView(form, view);
+  return RenderFrame(form);
+}
+
+// Peak resident memory of this process so far, in MB.
+double PeakResidentMegabytes() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+  return 0.0;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  MaskFloatingPointExceptions();
+  QSurfaceFormat::setDefaultFormat(GLView::SceneSurfaceFormat());
+  QApplication application(argc, argv);
+  std::unique_ptr<TFrmGL> window(new TFrmGL);
+  window->show();
+  if (!QTest::qWaitForWindowExposed(window.get())) return 1;
+  TFrmGL& form = *window;
+
+  std::printf("%-5s %7s %13s %8s %8s %7s %10s %9s\n", "level", "cubes", "faces sent", "ref ms",
+              "fast ms", "ratio", "rebuild ms", "peak MB");
+  std::vector<std::string> pictureRows;
+  for (int level = 0; level <= MaxLevel; ++level) {
+    if (level == 0) {
+      ResetCubes();
+    } else {
+      RefineCubes();
+    }
+    form.CubeDrawing = TCubeDrawing::Batched;
+    SetSceneView(form, SceneViews[0]);
+    FrameMilliseconds(form);
+    const double rebuild = form.BatchedPainter.LastRebuildMilliseconds();
+    const int sent = form.BatchedPainter.RectanglesSent();
+
+    const double reference =
+        MedianFrameMilliseconds(form, TCubeDrawing::OneByOne, ReferenceFramesPerView[level]);
+    const double batched =
+        MedianFrameMilliseconds(form, TCubeDrawing::Batched, BatchedFramesPerView);
+    std::printf("%-5d %7d %6d/%6d %8.1f %8.1f %7.1f %10.1f %9.0f\n", level, CubeCount,
+                6 * CubeCount, sent, reference, batched, reference / batched, rebuild,
+                PeakResidentMegabytes());
+    std::fflush(stdout);
+
+    for (bool filled : {true, false}) {
+      NormalView = filled;
+      for (const TSceneView& view : SceneViews) {
+        const QImage expected = PictureOf(form, TCubeDrawing::OneByOne, view);
+        const QImage actual = PictureOf(form, TCubeDrawing::Batched, view);
+        char row[128];
+        std::snprintf(row, sizeof row, "%-5d %-7s %-7s %6.3f%%", level, filled ? "filled" : "edges",
+                      view.Name, 100.0 * DifferingPixelShare(expected, actual, ColorTolerance));
+        pictureRows.push_back(row);
+      }
+    }
+    NormalView = true;
+  }
+
+  std::printf("\nfaces sent: reference / batched rectangles, base view; ms: median per frame\n");
+  std::printf("\n%-5s %-7s %-7s %7s\n", "level", "mode", "view", "differ");
+  for (const std::string& row : pictureRows) std::printf("%s\n", row.c_str());
+  return 0;
+}
