@@ -2,66 +2,27 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <chrono>
-#include <cmath>
 
 #include "frame_painter.h"
 
 namespace {
 
-using TMatrix = std::array<GLfloat, 16>;  // columns first, as OpenGL keeps it
-using TPoint = std::array<double, 4>;
-
-TMatrix CurrentMatrix(GLenum query) {
-  TMatrix matrix{};
-  glGetFloatv(query, matrix.data());
-  return matrix;
+bool FacesEye(const TFaceTile& tile, const TVertex& eye) {
+  return tile.Direction * (eye[tile.Axis] - tile.Position) > 0.0f;
 }
 
-TPoint Transformed(const TMatrix& matrix, const TPoint& point) {
-  TPoint result{};
-  for (int row = 0; row < 4; ++row)
-    for (int column = 0; column < 4; ++column)
-      result[row] += matrix[column * 4 + row] * point[column];
-  return result;
-}
+int NormalIndex(int axis, int direction) { return axis * 2 + (direction > 0 ? 1 : 0); }
 
-double Determinant(const TPoint& a, const TPoint& b, const TPoint& c) {
-  return a[0] * (b[1] * c[2] - b[2] * c[1]) - b[0] * (a[1] * c[2] - a[2] * c[1]) +
-         c[0] * (a[1] * b[2] - a[2] * b[1]);
-}
-
-// The eye in model coordinates: the point the model-view matrix takes to the
-// origin, by Cramer's rule. False when the matrix has no inverse.
-bool EyeInModel(const TMatrix& modelView, TVertex& eye) {
-  const TPoint columns[3] = {
-      {modelView[0], modelView[1], modelView[2], 0.0},
-      {modelView[4], modelView[5], modelView[6], 0.0},
-      {modelView[8], modelView[9], modelView[10], 0.0},
-  };
-  const TPoint target = {-modelView[12], -modelView[13], -modelView[14], 0.0};
-  const double determinant = Determinant(columns[0], columns[1], columns[2]);
-  if (!std::isfinite(determinant) || determinant == 0.0) return false;
-  eye[0] = static_cast<float>(Determinant(target, columns[1], columns[2]) / determinant);
-  eye[1] = static_cast<float>(Determinant(columns[0], target, columns[2]) / determinant);
-  eye[2] = static_cast<float>(Determinant(columns[0], columns[1], target) / determinant);
-  return std::isfinite(eye[0]) && std::isfinite(eye[1]) && std::isfinite(eye[2]);
-}
-
-// True when some corner of the box lies nearer than the near plane.
-bool NearPlaneCuts(const TVertex& boxMin, const TVertex& boxMax, const TMatrix& modelView,
-                   const TMatrix& projection) {
-  for (int corner = 0; corner < 8; ++corner) {
-    const TPoint point = {corner & 1 ? boxMax[0] : boxMin[0], corner & 2 ? boxMax[1] : boxMin[1],
-                          corner & 4 ? boxMax[2] : boxMin[2], 1.0};
-    const TPoint clip = Transformed(projection, Transformed(modelView, point));
-    if (!(clip[2] >= -clip[3])) return true;
-  }
-  return false;
-}
-
-bool FacesEye(const TFacePlane& plane, const TVertex& eye) {
-  return plane.Direction * (eye[plane.Axis] - plane.Position) > 0.0f;
+// The four corners of the tile's bounds, in order around it.
+std::array<TVertex, 4> TileCorners(const TFaceTile& tile) {
+  const int u = (tile.Axis + 1) % 3;
+  TVertex second = tile.Low;
+  second[u] = tile.High[u];
+  TVertex fourth = tile.High;
+  fourth[u] = tile.Low[u];
+  return {tile.Low, second, tile.High, fourth};
 }
 
 }  // namespace
@@ -73,11 +34,8 @@ void TBatchedPainter::Draw(const TCoordArray& xs, const TCoordArray& ys, const T
   LastRectanglesSent = 0;
   if (count == 0) return;
 
-  const TMatrix modelView = CurrentMatrix(GL_MODELVIEW_MATRIX);
-  TVertex eye{};
-  if (!Batches.OnGrid || !EyeInModel(modelView, eye) ||
-      NearPlaneCuts(Batches.BoxMin, Batches.BoxMax, modelView,
-                    CurrentMatrix(GL_PROJECTION_MATRIX))) {
+  if (!Batches.OnGrid || !Projection.ReadFromContext() ||
+      Projection.NearPlaneCuts(Batches.BoxMin, Batches.BoxMax)) {
     LastRectanglesSent = -1;
     if (filled) {
       DrawCubesOneByOne(xs, ys, zs, count, edge, cubeColor);
@@ -87,23 +45,24 @@ void TBatchedPainter::Draw(const TCoordArray& xs, const TCoordArray& ys, const T
     return;
   }
 
+  GatherVisible(!filled);
   glEnableClientState(GL_VERTEX_ARRAY);
   glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
   if (filled) {
     glColor3f(cubeColor.r, cubeColor.g, cubeColor.b);
-    DrawFaces(eye);
+    SendFaces();
   } else {
     // Depth only, pushed back, so that the edges on the faces stay in front.
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.0f, 1.0f);
-    DrawFaces(eye);
+    SendFaces();
     glDisable(GL_POLYGON_OFFSET_FILL);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 
     glDisable(GL_LIGHTING);
     glColor3f(cubeColor.r, cubeColor.g, cubeColor.b);
-    DrawEdges(eye);
+    SendEdges();
     glEnable(GL_LIGHTING);
   }
   glDisableClientState(GL_VERTEX_ARRAY);
@@ -115,6 +74,10 @@ void TBatchedPainter::RebuildIfStale(const TCoordArray& xs, const TCoordArray& y
   if (Built && listVersion == BuiltVersion && count == BuiltCount && edge == BuiltEdge) return;
   const auto start = std::chrono::steady_clock::now();
   BuildFaceBatches(xs, ys, zs, count, edge, Batches);
+  // Room for a frame that shows everything, so that frames never allocate.
+  FacingTiles.reserve(Batches.Tiles.size());
+  for (std::vector<TVertex>& quads : VisibleQuads) quads.reserve(Batches.QuadVertices.size());
+  VisibleLines.reserve(Batches.LineVertices.size());
   RebuildMilliseconds =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   Built = true;
@@ -123,20 +86,65 @@ void TBatchedPainter::RebuildIfStale(const TCoordArray& xs, const TCoordArray& y
   BuiltEdge = edge;
 }
 
-void TBatchedPainter::DrawFaces(const TVertex& eye) {
-  glVertexPointer(3, GL_FLOAT, 0, Batches.QuadVertices.data());
-  for (const TFacePlane& plane : Batches.Planes) {
-    if (!FacesEye(plane, eye)) continue;
-    GLfloat normal[3] = {0.0f, 0.0f, 0.0f};
-    normal[plane.Axis] = static_cast<GLfloat>(plane.Direction);
-    glNormal3fv(normal);
-    glDrawArrays(GL_QUADS, plane.FirstQuadVertex, plane.QuadVertexCount);
-    LastRectanglesSent += plane.QuadVertexCount / 4;
+void TBatchedPainter::GatherVisible(bool withEdges) {
+  const TVertex& eye = Projection.Eye();
+  FacingTiles.clear();
+  for (int i = 0; i < static_cast<int>(Batches.Tiles.size()); ++i) {
+    const TFaceTile& tile = Batches.Tiles[i];
+    if (!FacesEye(tile, eye)) continue;
+    TVertex centre{};
+    for (int axis = 0; axis < 3; ++axis) centre[axis] = (tile.Low[axis] + tile.High[axis]) / 2;
+    FacingTiles.emplace_back(Projection.Project(centre).Depth, i);
+  }
+  // Near to far, so that what is drawn first can hide what comes after.
+  std::sort(FacingTiles.begin(), FacingTiles.end());
+
+  Occlusion.Clear(Projection.Width(), Projection.Height());
+  for (std::vector<TVertex>& quads : VisibleQuads) quads.clear();
+  VisibleLines.clear();
+  TOcclusionBuffer::TQuad quad;
+  for (const auto& [depth, index] : FacingTiles) {
+    const TFaceTile& tile = Batches.Tiles[index];
+    const std::array<TVertex, 4> corners = TileCorners(tile);
+    for (int i = 0; i < 4; ++i) quad[i] = Projection.Project(corners[i]);
+    if (Occlusion.Hidden(quad)) continue;
+
+    std::vector<TVertex>& quads = VisibleQuads[NormalIndex(tile.Axis, tile.Direction)];
+    const TVertex* vertices = &Batches.QuadVertices[tile.FirstQuadVertex];
+    for (int first = 0; first < tile.QuadVertexCount; first += 4) {
+      bool beyondFar = false;
+      for (int i = 0; i < 4; ++i) {
+        quad[i] = Projection.Project(vertices[first + i]);
+        beyondFar = beyondFar || quad[i].BeyondFar;
+      }
+      if (Occlusion.Hidden(quad)) continue;
+      quads.insert(quads.end(), vertices + first, vertices + first + 4);
+      // What the far plane clips away hides nothing.
+      if (!beyondFar) Occlusion.Cover(quad);
+    }
+    if (withEdges) {
+      const TVertex* lines = &Batches.LineVertices[tile.FirstLineVertex];
+      VisibleLines.insert(VisibleLines.end(), lines, lines + tile.LineVertexCount);
+    }
   }
 }
 
-void TBatchedPainter::DrawEdges(const TVertex& eye) {
-  glVertexPointer(3, GL_FLOAT, 0, Batches.LineVertices.data());
-  for (const TFacePlane& plane : Batches.Planes)
-    if (FacesEye(plane, eye)) glDrawArrays(GL_LINES, plane.FirstLineVertex, plane.LineVertexCount);
+void TBatchedPainter::SendFaces() {
+  for (int axis = 0; axis < 3; ++axis) {
+    for (int direction : {-1, 1}) {
+      const std::vector<TVertex>& quads = VisibleQuads[NormalIndex(axis, direction)];
+      if (quads.empty()) continue;
+      GLfloat normal[3] = {0.0f, 0.0f, 0.0f};
+      normal[axis] = static_cast<GLfloat>(direction);
+      glNormal3fv(normal);
+      glVertexPointer(3, GL_FLOAT, 0, quads.data());
+      glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(quads.size()));
+      LastRectanglesSent += static_cast<int>(quads.size()) / 4;
+    }
+  }
+}
+
+void TBatchedPainter::SendEdges() {
+  glVertexPointer(3, GL_FLOAT, 0, VisibleLines.data());
+  glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(VisibleLines.size()));
 }

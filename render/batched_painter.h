@@ -1,16 +1,21 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <vector>
 
 #include "color_triple.h"
 #include "coord_array.h"
 #include "face_batches.h"
+#include "occlusion_buffer.h"
+#include "screen_projection.h"
 
 // The fast counterpart of DrawCubesOneByOne and DrawCubeEdgesOneByOne: the same
 // picture, drawn from face batches that are rebuilt only when the cube list
-// changes. Per frame it sends only the planes whose faces look towards the
-// eye. Expects the window's context to be current; leaves the fixed state and
-// the model-view matrix as it found them.
+// changes. Per frame it walks the tiles that face the eye from near to far and
+// sends only the rectangles that something already drawn does not hide.
+// Expects the window's context to be current; leaves the fixed state and the
+// model-view matrix as it found them.
 class TBatchedPainter {
  public:
   // Draws cubes 1..count of the coordinate arrays filled and lit in
@@ -30,8 +35,10 @@ class TBatchedPainter {
  private:
   void RebuildIfStale(const TCoordArray& xs, const TCoordArray& ys, const TCoordArray& zs,
                       int count, long double edge, std::uint64_t listVersion);
-  void DrawFaces(const TVertex& eye);
-  void DrawEdges(const TVertex& eye);
+  // Fills the per-frame arrays with what the current view can show.
+  void GatherVisible(bool withEdges);
+  void SendFaces();
+  void SendEdges();
 
   TFaceBatches Batches;
   bool Built = false;
@@ -40,4 +47,11 @@ class TBatchedPainter {
   long double BuiltEdge = 0.0L;
   double RebuildMilliseconds = 0.0;
   int LastRectanglesSent = 0;
+
+  // Per frame; their storage lasts from frame to frame.
+  TScreenProjection Projection;
+  TOcclusionBuffer Occlusion;
+  std::vector<std::pair<float, int>> FacingTiles;    // depth of the centre, tile
+  std::array<std::vector<TVertex>, 6> VisibleQuads;  // by normal: axis * 2 + (direction > 0)
+  std::vector<TVertex> VisibleLines;
 };

@@ -1,0 +1,146 @@
+#include "occlusion_buffer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int BlockSide = 8;
+constexpr std::uint64_t AllPixels = ~std::uint64_t{0};
+// How far inside a quad's edges a pixel centre must lie to count as covered,
+// in pixels: OpenGL may give a centre right on an edge to the neighbour.
+constexpr double EdgeMargin = 1e-3;
+
+// The pixels of one block in columns c0..c1 and rows r0..r1.
+std::uint64_t PixelBits(int c0, int c1, int r0, int r1) {
+  const std::uint64_t row = ((std::uint64_t{1} << (c1 - c0 + 1)) - 1) << c0;
+  std::uint64_t bits = 0;
+  for (int r = r0; r <= r1; ++r) bits |= row << (BlockSide * r);
+  return bits;
+}
+
+}  // namespace
+
+void TOcclusionBuffer::Clear(int width, int height) {
+  Width = width;
+  Height = height;
+  BlocksAcross = (width + BlockSide - 1) / BlockSide;
+  BlocksUp = (height + BlockSide - 1) / BlockSide;
+  Blocks.resize(static_cast<std::size_t>(BlocksAcross) * BlocksUp);
+  for (int by = 0; by < BlocksUp; ++by) {
+    for (int bx = 0; bx < BlocksAcross; ++bx) {
+      // Pixels past the window's edge count as covered: nothing is drawn there.
+      const int columns = std::min(BlockSide, width - bx * BlockSide);
+      const int rows = std::min(BlockSide, height - by * BlockSide);
+      BlockAt(bx, by) = {~PixelBits(0, columns - 1, 0, rows - 1), 0.0f};
+    }
+  }
+}
+
+TOcclusionBuffer::TPixelBounds TOcclusionBuffer::Bounds(const TQuad& quad, int margin) const {
+  float minX = quad[0].X, maxX = quad[0].X, minY = quad[0].Y, maxY = quad[0].Y;
+  for (int i = 1; i < 4; ++i) {
+    minX = std::min(minX, quad[i].X);
+    maxX = std::max(maxX, quad[i].X);
+    minY = std::min(minY, quad[i].Y);
+    maxY = std::max(maxY, quad[i].Y);
+  }
+  // Clamped in floating point first: a corner far outside the window must not
+  // overflow the conversion.
+  auto clamp = [](float value, int high) {
+    return static_cast<int>(std::floor(std::clamp(value, -2.0f, high + 2.0f)));
+  };
+  return {std::max(clamp(minX, Width) - margin, 0), std::max(clamp(minY, Height) - margin, 0),
+          std::min(clamp(maxX, Width) + margin, Width - 1),
+          std::min(clamp(maxY, Height) + margin, Height - 1)};
+}
+
+bool TOcclusionBuffer::Hidden(const TQuad& quad) const {
+  const TPixelBounds bounds = Bounds(quad, 1);
+  if (bounds.Left > bounds.Right || bounds.Bottom > bounds.Top) return true;
+  const float nearest =
+      std::min(std::min(quad[0].Depth, quad[1].Depth), std::min(quad[2].Depth, quad[3].Depth));
+  for (int by = bounds.Bottom / BlockSide; by <= bounds.Top / BlockSide; ++by) {
+    const int r0 = std::max(bounds.Bottom - by * BlockSide, 0);
+    const int r1 = std::min(bounds.Top - by * BlockSide, BlockSide - 1);
+    for (int bx = bounds.Left / BlockSide; bx <= bounds.Right / BlockSide; ++bx) {
+      const int c0 = std::max(bounds.Left - bx * BlockSide, 0);
+      const int c1 = std::min(bounds.Right - bx * BlockSide, BlockSide - 1);
+      const std::uint64_t needed = PixelBits(c0, c1, r0, r1);
+      const TBlock& block = Blocks[by * BlocksAcross + bx];
+      if ((block.Covered & needed) != needed || !(block.FarDepth < nearest)) return false;
+    }
+  }
+  return true;
+}
+
+void TOcclusionBuffer::Cover(const TQuad& quad) {
+  double area = 0.0;
+  for (int i = 0; i < 4; ++i) {
+    const auto& a = quad[i];
+    const auto& b = quad[(i + 1) % 4];
+    area += double{a.X} * b.Y - double{b.X} * a.Y;
+  }
+  if (!(std::fabs(area) > 0.0)) return;
+  const double orientation = area > 0.0 ? 1.0 : -1.0;
+
+  const TPixelBounds bounds = Bounds(quad, 0);
+  if (bounds.Left > bounds.Right || bounds.Bottom > bounds.Top) return;
+  const int bx0 = bounds.Left / BlockSide;
+  const int by0 = bounds.Bottom / BlockSide;
+  const int across = bounds.Right / BlockSide - bx0 + 1;
+  const int up = bounds.Top / BlockSide - by0 + 1;
+  NewCover.assign(static_cast<std::size_t>(across) * up, 0);
+
+  for (int y = bounds.Bottom; y <= bounds.Top; ++y) {
+    // The span of pixel centres inside all four edges on this row.
+    const double centreY = y + 0.5;
+    double left = bounds.Left - 1.0;
+    double right = bounds.Right + 1.0;
+    for (int i = 0; i < 4; ++i) {
+      const auto& a = quad[i];
+      const auto& b = quad[(i + 1) % 4];
+      const double slope = -orientation * (double{b.Y} - a.Y);
+      const double offset =
+          orientation * ((double{b.X} - a.X) * (centreY - a.Y) + (double{b.Y} - a.Y) * a.X);
+      if (slope > 0.0) {
+        left = std::max(left, -offset / slope);
+      } else if (slope < 0.0) {
+        right = std::min(right, -offset / slope);
+      } else if (offset <= 0.0) {
+        right = left;
+      }
+    }
+    const int first =
+        std::max(static_cast<int>(std::floor(left + EdgeMargin - 0.5)) + 1, bounds.Left);
+    const int last =
+        std::min(static_cast<int>(std::ceil(right - EdgeMargin - 0.5)) - 1, bounds.Right);
+    const int row = y % BlockSide;
+    for (int bx = first / BlockSide; first <= last && bx <= last / BlockSide; ++bx) {
+      const int c0 = std::max(first - bx * BlockSide, 0);
+      const int c1 = std::min(last - bx * BlockSide, BlockSide - 1);
+      NewCover[(y / BlockSide - by0) * across + (bx - bx0)] |= PixelBits(c0, c1, row, row);
+    }
+  }
+
+  const float farthest =
+      std::max(std::max(quad[0].Depth, quad[1].Depth), std::max(quad[2].Depth, quad[3].Depth));
+  for (int j = 0; j < up; ++j) {
+    for (int i = 0; i < across; ++i) {
+      const std::uint64_t added = NewCover[j * across + i];
+      if (added == 0) continue;
+      TBlock& block = BlockAt(bx0 + i, by0 + j);
+      const int columns = std::min(BlockSide, Width - (bx0 + i) * BlockSide);
+      const int rows = std::min(BlockSide, Height - (by0 + j) * BlockSide);
+      const bool wasFull = block.Covered == AllPixels;
+      if ((added | ~PixelBits(0, columns - 1, 0, rows - 1)) == AllPixels) {
+        // The quad alone covers the block, no farther than its farthest corner.
+        block.FarDepth = wasFull ? std::min(block.FarDepth, farthest) : farthest;
+        block.Covered = AllPixels;
+      } else if ((added & ~block.Covered) != 0) {
+        block.FarDepth = std::max(block.FarDepth, farthest);
+        block.Covered |= added;
+      }
+    }
+  }
+}
