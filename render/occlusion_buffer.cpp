@@ -11,12 +11,22 @@ constexpr std::uint64_t AllPixels = ~std::uint64_t{0};
 // in pixels: OpenGL may give a centre right on an edge to the neighbour.
 constexpr double EdgeMargin = 1e-3;
 
-// The pixels of one block in columns c0..c1 and rows r0..r1.
+// Pixels no farther outside the window than this are clamped to its edge.
+constexpr float WindowMargin = 4.0f;
+
+// The pixels of one block in columns c0..c1 and rows r0..r1, all within 0..7.
 std::uint64_t PixelBits(int c0, int c1, int r0, int r1) {
   const std::uint64_t row = ((std::uint64_t{1} << (c1 - c0 + 1)) - 1) << c0;
-  std::uint64_t bits = 0;
-  for (int r = r0; r <= r1; ++r) bits |= row << (BlockSide * r);
-  return bits;
+  const std::uint64_t everyRow = row * 0x0101010101010101u;
+  const std::uint64_t rows = (~std::uint64_t{0} >> (BlockSide * (BlockSide - 1 - r1 + r0)))
+                             << (BlockSide * r0);
+  return everyRow & rows;
+}
+
+// floor() for values well inside the window's range, without a library call.
+int Floor(double value) {
+  const int shift = 64;
+  return static_cast<int>(value + shift) - shift;
 }
 
 }  // namespace
@@ -48,7 +58,7 @@ TOcclusionBuffer::TPixelBounds TOcclusionBuffer::Bounds(const TQuad& quad, int m
   // Clamped in floating point first: a corner far outside the window must not
   // overflow the conversion.
   auto clamp = [](float value, int high) {
-    return static_cast<int>(std::floor(std::clamp(value, -2.0f, high + 2.0f)));
+    return Floor(std::clamp(value, -WindowMargin, high + WindowMargin));
   };
   return {std::max(clamp(minX, Width) - margin, 0), std::max(clamp(minY, Height) - margin, 0),
           std::min(clamp(maxX, Width) + margin, Width - 1),
@@ -92,29 +102,52 @@ void TOcclusionBuffer::Cover(const TQuad& quad) {
   const int up = bounds.Top / BlockSide - by0 + 1;
   NewCover.assign(static_cast<std::size_t>(across) * up, 0);
 
+  // Each edge bounds the span of a row from the left or from the right, at an
+  // x that moves by a fixed step from row to row; a level edge bounds rows.
+  struct TEdge {
+    double X0, Y0, Step;
+    bool Left;
+  };
+  TEdge edges[4];
+  int edgeCount = 0;
+  double lowestRow = bounds.Bottom;
+  double highestRow = bounds.Top + 1.0;
+  for (int i = 0; i < 4; ++i) {
+    const auto& a = quad[i];
+    const auto& b = quad[(i + 1) % 4];
+    const double rise = double{b.Y} - a.Y;
+    if (rise == 0.0) {
+      // Inside lies above the edge when it runs the way the quad turns.
+      if ((double{b.X} - a.X) * orientation > 0.0) {
+        lowestRow = std::max(lowestRow, a.Y + EdgeMargin);
+      } else {
+        highestRow = std::min(highestRow, a.Y - EdgeMargin);
+      }
+      continue;
+    }
+    edges[edgeCount++] = {a.X, a.Y, (double{b.X} - a.X) / rise, rise * orientation < 0.0};
+  }
+
   for (int y = bounds.Bottom; y <= bounds.Top; ++y) {
     // The span of pixel centres inside all four edges on this row.
     const double centreY = y + 0.5;
+    if (centreY <= lowestRow || centreY >= highestRow) continue;
     double left = bounds.Left - 1.0;
     double right = bounds.Right + 1.0;
-    for (int i = 0; i < 4; ++i) {
-      const auto& a = quad[i];
-      const auto& b = quad[(i + 1) % 4];
-      const double slope = -orientation * (double{b.Y} - a.Y);
-      const double offset =
-          orientation * ((double{b.X} - a.X) * (centreY - a.Y) + (double{b.Y} - a.Y) * a.X);
-      if (slope > 0.0) {
-        left = std::max(left, -offset / slope);
-      } else if (slope < 0.0) {
-        right = std::min(right, -offset / slope);
-      } else if (offset <= 0.0) {
-        right = left;
+    for (int i = 0; i < edgeCount; ++i) {
+      const double x = edges[i].X0 + (centreY - edges[i].Y0) * edges[i].Step;
+      if (edges[i].Left) {
+        left = std::max(left, x);
+      } else {
+        right = std::min(right, x);
       }
     }
+    left = std::min(left, bounds.Right + 1.0);
+    right = std::max(right, bounds.Left - 1.0);
     const int first =
-        std::max(static_cast<int>(std::floor(left + EdgeMargin - 0.5)) + 1, bounds.Left);
+        std::max(Floor(left + EdgeMargin - 0.5) + 1, bounds.Left);
     const int last =
-        std::min(static_cast<int>(std::ceil(right - EdgeMargin - 0.5)) - 1, bounds.Right);
+        std::min(-Floor(-(right - EdgeMargin - 0.5)) - 1, bounds.Right);
     const int row = y % BlockSide;
     for (int bx = first / BlockSide; first <= last && bx <= last / BlockSide; ++bx) {
       const int c0 = std::max(first - bx * BlockSide, 0);
