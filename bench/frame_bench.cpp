@@ -4,6 +4,7 @@
 #include <GL/gl.h>
 
 #include <QElapsedTimer>
+#include <QProcess>
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -70,6 +71,26 @@ double PeakResidentMegabytes() {
   return 0.0;
 }
 
+// The viewer as a person runs it, with the sponge at `level` shown in every
+// view and both display modes, never drawn one cube at a time.
+void ShowLevelBatched(TFrmGL& form, int level) {
+  ResetCubes();
+  for (int step = 0; step < level; ++step) RefineCubes();
+  for (bool filled : {true, false}) {
+    NormalView = filled;
+    for (const TSceneView& view : SceneViews) PictureOf(form, TCubeDrawing::Batched, view);
+  }
+  NormalView = true;
+}
+
+// Peak memory of a fresh copy of this program that only shows `level`.
+double PeakMegabytesShowing(int level) {
+  QProcess child;
+  child.start(QCoreApplication::applicationFilePath(), {"--peak-memory", QString::number(level)});
+  child.waitForFinished(-1);
+  return child.readAllStandardOutput().trimmed().toDouble();
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -80,6 +101,13 @@ int main(int argc, char* argv[]) {
   window->show();
   if (!QTest::qWaitForWindowExposed(window.get())) return 1;
   TFrmGL& form = *window;
+
+  const QStringList arguments = QCoreApplication::arguments();
+  if (arguments.size() == 3 && arguments[1] == "--peak-memory") {
+    ShowLevelBatched(form, arguments[2].toInt());
+    std::printf("%.1f\n", PeakResidentMegabytes());
+    return 0;
+  }
 
   std::printf("%-5s %7s %13s %8s %8s %7s %10s %9s\n", "level", "cubes", "faces sent", "ref ms",
               "fast ms", "ratio", "rebuild ms", "peak MB");
@@ -102,7 +130,7 @@ int main(int argc, char* argv[]) {
         MedianFrameMilliseconds(form, TCubeDrawing::Batched, BatchedFramesPerView);
     std::printf("%-5d %7d %6d/%6d %8.1f %8.1f %7.1f %10.1f %9.0f\n", level, CubeCount,
                 6 * CubeCount, sent, reference, batched, reference / batched, rebuild,
-                PeakResidentMegabytes());
+                PeakMegabytesShowing(level));
     std::fflush(stdout);
 
     for (bool filled : {true, false}) {
@@ -119,7 +147,9 @@ int main(int argc, char* argv[]) {
     NormalView = true;
   }
 
-  std::printf("\nfaces sent: reference / batched rectangles, base view; ms: median per frame\n");
+  std::printf(
+      "\nfaces sent: reference / batched rectangles, base view; ms: median per frame; peak MB: "
+      "a fresh viewer showing that level in every view and mode\n");
   std::printf("\n%-5s %-7s %-7s %7s\n", "level", "mode", "view", "differ");
   for (const std::string& row : pictureRows) std::printf("%s\n", row.c_str());
   return 0;

@@ -76,7 +76,10 @@ void TBatchedPainter::RebuildIfStale(const TCoordArray& xs, const TCoordArray& y
   BuildFaceBatches(xs, ys, zs, count, edge, Batches);
   // Room for a frame that shows everything, so that frames never allocate.
   FacingTiles.reserve(Batches.Tiles.size());
-  for (std::vector<TVertex>& quads : VisibleQuads) quads.reserve(Batches.QuadVertices.size());
+  std::array<std::size_t, 6> quadVertices{};
+  for (const TFaceTile& tile : Batches.Tiles)
+    quadVertices[NormalIndex(tile.Axis, tile.Direction)] += tile.QuadVertexCount;
+  for (int normal = 0; normal < 6; ++normal) VisibleQuads[normal].reserve(quadVertices[normal]);
   VisibleLines.reserve(Batches.LineVertices.size());
   RebuildMilliseconds =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
