@@ -76,11 +76,6 @@ void TBatchedPainter::RebuildIfStale(const TCoordArray& xs, const TCoordArray& y
   BuildFaceBatches(xs, ys, zs, count, edge, Batches);
   // Room for a frame that shows everything, so that frames never allocate.
   FacingTiles.reserve(Batches.Tiles.size());
-  std::array<std::size_t, 6> quadVertices{};
-  for (const TFaceTile& tile : Batches.Tiles)
-    quadVertices[NormalIndex(tile.Axis, tile.Direction)] += tile.QuadVertexCount;
-  for (int normal = 0; normal < 6; ++normal) VisibleQuads[normal].reserve(quadVertices[normal]);
-  VisibleLines.reserve(Batches.LineVertices.size());
   RebuildMilliseconds =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   Built = true;
@@ -113,21 +108,28 @@ void TBatchedPainter::GatherVisible(bool withEdges) {
     if (Occlusion.Hidden(quad)) continue;
 
     std::vector<TVertex>& quads = VisibleQuads[NormalIndex(tile.Axis, tile.Direction)];
-    const TVertex* vertices = &Batches.QuadVertices[tile.FirstQuadVertex];
-    for (int first = 0; first < tile.QuadVertexCount; first += 4) {
+    for (int i = tile.FirstRectangle; i < tile.FirstRectangle + tile.RectangleCount; ++i) {
+      const TGridRectangle& rectangle = Batches.Rectangles[i];
+      const TVertex corners[4] = {Batches.PointAt(tile, rectangle.P0, rectangle.Q0),
+                                  Batches.PointAt(tile, rectangle.P1, rectangle.Q0),
+                                  Batches.PointAt(tile, rectangle.P1, rectangle.Q1),
+                                  Batches.PointAt(tile, rectangle.P0, rectangle.Q1)};
       bool beyondFar = false;
-      for (int i = 0; i < 4; ++i) {
-        quad[i] = Projection.Project(vertices[first + i]);
-        beyondFar = beyondFar || quad[i].BeyondFar;
+      for (int corner = 0; corner < 4; ++corner) {
+        quad[corner] = Projection.Project(corners[corner]);
+        beyondFar = beyondFar || quad[corner].BeyondFar;
       }
       if (Occlusion.Hidden(quad)) continue;
-      quads.insert(quads.end(), vertices + first, vertices + first + 4);
+      quads.insert(quads.end(), corners, corners + 4);
       // What the far plane clips away hides nothing.
       if (!beyondFar) Occlusion.Cover(quad);
     }
     if (withEdges) {
-      const TVertex* lines = &Batches.LineVertices[tile.FirstLineVertex];
-      VisibleLines.insert(VisibleLines.end(), lines, lines + tile.LineVertexCount);
+      for (int i = tile.FirstEdgeRun; i < tile.FirstEdgeRun + tile.EdgeRunCount; ++i) {
+        const TGridRectangle& run = Batches.EdgeRuns[i];
+        VisibleLines.push_back(Batches.PointAt(tile, run.P0, run.Q0));
+        VisibleLines.push_back(Batches.PointAt(tile, run.P1, run.Q1));
+      }
     }
   }
 }

@@ -123,31 +123,23 @@ class TBatchBuilder {
         tile.Axis = axis;
         tile.Direction = direction;
         tile.Position = position;
-        tile.Low = PointAt(tile, p0, q0);
-        tile.High =
-            PointAt(tile, std::min(p0 + TileCells, Width), std::min(q0 + TileCells, Height));
-        tile.FirstQuadVertex = static_cast<int>(Batches.QuadVertices.size());
-        tile.FirstLineVertex = static_cast<int>(Batches.LineVertices.size());
-        AddRectangles(tile, p0, q0);
-        AddEdgeRuns(tile, p0, q0, shown);
-        tile.QuadVertexCount = static_cast<int>(Batches.QuadVertices.size()) - tile.FirstQuadVertex;
-        tile.LineVertexCount = static_cast<int>(Batches.LineVertices.size()) - tile.FirstLineVertex;
-        if (tile.QuadVertexCount > 0) Batches.Tiles.push_back(tile);
+        tile.Low = Batches.PointAt(tile, p0, q0);
+        tile.High = Batches.PointAt(tile, std::min(p0 + TileCells, Width),
+                                    std::min(q0 + TileCells, Height));
+        tile.FirstRectangle = static_cast<int>(Batches.Rectangles.size());
+        tile.FirstEdgeRun = static_cast<int>(Batches.EdgeRuns.size());
+        AddRectangles(p0, q0);
+        AddEdgeRuns(p0, q0, shown);
+        tile.RectangleCount = static_cast<int>(Batches.Rectangles.size()) - tile.FirstRectangle;
+        tile.EdgeRunCount = static_cast<int>(Batches.EdgeRuns.size()) - tile.FirstEdgeRun;
+        if (tile.RectangleCount > 0) Batches.Tiles.push_back(tile);
       }
     }
   }
 
-  TVertex PointAt(const TFaceTile& tile, int lineP, int lineQ) const {
-    TVertex point{};
-    point[tile.Axis] = tile.Position;
-    point[(tile.Axis + 1) % 3] = Grid.Lines[(tile.Axis + 1) % 3][lineP];
-    point[(tile.Axis + 2) % 3] = Grid.Lines[(tile.Axis + 2) % 3][lineQ];
-    return point;
-  }
-
   // Greedy cover of the tile's open slots: from each, the longest open run
   // along q, then as many such runs side by side along p. Closes what it covers.
-  void AddRectangles(const TFaceTile& tile, int p0, int q0) {
+  void AddRectangles(int p0, int q0) {
     const int pEnd = std::min(p0 + TileCells, Width);
     const int qEnd = std::min(q0 + TileCells, Height);
     for (int p = p0; p < pEnd; ++p) {
@@ -159,10 +151,7 @@ class TBatchBuilder {
         while (p1 < pEnd && RunOpen(p1, q, q1)) ++p1;
         for (int x = p; x < p1; ++x)
           for (int y = q; y < q1; ++y) Open[x * Height + y] = 0;
-        Batches.QuadVertices.push_back(PointAt(tile, p, q));
-        Batches.QuadVertices.push_back(PointAt(tile, p1, q));
-        Batches.QuadVertices.push_back(PointAt(tile, p1, q1));
-        Batches.QuadVertices.push_back(PointAt(tile, p, q1));
+        Batches.Rectangles.push_back({p, q, p1, q1});
       }
     }
   }
@@ -176,7 +165,7 @@ class TBatchBuilder {
   // Every edge of a shown face of the tile, joined with its neighbours on the
   // same grid line into one straight run: first the lines along p, then
   // along q. An edge on the tile's border belongs to the tile holding its face.
-  void AddEdgeRuns(const TFaceTile& tile, int p0, int q0, const std::vector<std::uint8_t>& shown) {
+  void AddEdgeRuns(int p0, int q0, const std::vector<std::uint8_t>& shown) {
     const int pEnd = std::min(p0 + TileCells, Width);
     const int qEnd = std::min(q0 + TileCells, Height);
     auto shownAt = [&](int p, int q) {
@@ -192,8 +181,9 @@ class TBatchBuilder {
         return alongP ? shownAt(slot, line - 1) || shownAt(slot, line)
                       : shownAt(line - 1, slot) || shownAt(line, slot);
       };
-      auto point = [&](int line, int slot) {
-        return alongP ? PointAt(tile, slot, line) : PointAt(tile, line, slot);
+      auto run = [&](int line, int start, int end) -> TGridRectangle {
+        return alongP ? TGridRectangle{start, line, end, line}
+                      : TGridRectangle{line, start, line, end};
       };
       for (int line = firstLine; line <= lastLine; ++line) {
         int start = -1;
@@ -201,8 +191,7 @@ class TBatchBuilder {
           const bool onEdge = slot < endSlot && touches(line, slot);
           if (onEdge && start < 0) start = slot;
           if (!onEdge && start >= 0) {
-            Batches.LineVertices.push_back(point(line, start));
-            Batches.LineVertices.push_back(point(line, slot));
+            Batches.EdgeRuns.push_back(run(line, start, slot));
             start = -1;
           }
         }
@@ -224,8 +213,8 @@ class TBatchBuilder {
 void BuildFaceBatches(const TCoordArray& xs, const TCoordArray& ys, const TCoordArray& zs,
                       int count, long double edge, TFaceBatches& batches) {
   batches.Tiles.clear();
-  batches.QuadVertices.clear();
-  batches.LineVertices.clear();
+  batches.Rectangles.clear();
+  batches.EdgeRuns.clear();
   const auto size = static_cast<float>(edge);
   const TCoordArray* coords[3] = {&xs, &ys, &zs};
   TGrid grid;
@@ -234,6 +223,7 @@ void BuildFaceBatches(const TCoordArray& xs, const TCoordArray& ys, const TCoord
   if (count == 0 || !batches.OnGrid) return;
 
   for (int axis = 0; axis < 3; ++axis) {
+    batches.GridLines[axis] = grid.Lines[axis];
     batches.BoxMin[axis] = grid.Lines[axis].front();
     batches.BoxMax[axis] = grid.Lines[axis].back();
   }

@@ -21,12 +21,19 @@ struct TFaceTile {
   int Axis = 0;           // 0 = x, 1 = y, 2 = z
   int Direction = 1;      // +1 or -1: the outward normal points this way along Axis
   float Position = 0.0f;  // coordinate of the plane along Axis
-  TVertex Low{};          // opposite corners of the tile's rectangles' bounds
+  TVertex Low{};          // opposite corners of the tile
   TVertex High{};
-  int FirstQuadVertex = 0;  // rectangles, four vertices each, in QuadVertices
-  int QuadVertexCount = 0;
-  int FirstLineVertex = 0;  // edge runs, two vertices each, in LineVertices
-  int LineVertexCount = 0;
+  int FirstRectangle = 0;  // in Rectangles
+  int RectangleCount = 0;
+  int FirstEdgeRun = 0;  // in EdgeRuns
+  int EdgeRunCount = 0;
+};
+
+// A rectangle on a tile's plane between grid lines P0..P1 along the plane's
+// first axis (Axis + 1 mod 3) and Q0..Q1 along its second (Axis + 2 mod 3). An
+// edge run is a rectangle without width: P0 == P1 or Q0 == Q1.
+struct TGridRectangle {
+  int P0, Q0, P1, Q1;
 };
 
 struct TFaceBatches {
@@ -37,8 +44,19 @@ struct TFaceBatches {
   TVertex BoxMin{};
   TVertex BoxMax{};
   std::vector<TFaceTile> Tiles;
-  std::vector<TVertex> QuadVertices;
-  std::vector<TVertex> LineVertices;
+  std::vector<TGridRectangle> Rectangles;
+  std::vector<TGridRectangle> EdgeRuns;
+  // Coordinates of the grid lines along each axis, where the cube faces lie.
+  std::array<std::vector<float>, 3> GridLines;
+
+  // The point of the tile's plane where grid lines p and q cross.
+  TVertex PointAt(const TFaceTile& tile, int p, int q) const {
+    TVertex point{};
+    point[tile.Axis] = tile.Position;
+    point[(tile.Axis + 1) % 3] = GridLines[(tile.Axis + 1) % 3][p];
+    point[(tile.Axis + 2) % 3] = GridLines[(tile.Axis + 2) % 3][q];
+    return point;
+  }
 };
 
 // Replaces the contents of `batches` with the data for cubes 1..count of the

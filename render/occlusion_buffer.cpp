@@ -23,9 +23,10 @@ std::uint64_t PixelBits(int c0, int c1, int r0, int r1) {
   return everyRow & rows;
 }
 
-// floor() for values well inside the window's range, without a library call.
+// floor() without a library call, for values of either sign whose size stays
+// far below the shift, as window coordinates do.
 int Floor(double value) {
-  const int shift = 64;
+  const int shift = 1 << 20;
   return static_cast<int>(value + shift) - shift;
 }
 
@@ -144,10 +145,8 @@ void TOcclusionBuffer::Cover(const TQuad& quad) {
     }
     left = std::min(left, bounds.Right + 1.0);
     right = std::max(right, bounds.Left - 1.0);
-    const int first =
-        std::max(Floor(left + EdgeMargin - 0.5) + 1, bounds.Left);
-    const int last =
-        std::min(-Floor(-(right - EdgeMargin - 0.5)) - 1, bounds.Right);
+    const int first = std::max(Floor(left + EdgeMargin - 0.5) + 1, bounds.Left);
+    const int last = std::min(-Floor(-(right - EdgeMargin - 0.5)) - 1, bounds.Right);
     const int row = y % BlockSide;
     for (int bx = first / BlockSide; first <= last && bx <= last / BlockSide; ++bx) {
       const int c0 = std::max(first - bx * BlockSide, 0);
