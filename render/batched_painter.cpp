@@ -73,7 +73,7 @@ void TBatchedPainter::RebuildIfStale(const TCoordArray& xs, const TCoordArray& y
                                      std::uint64_t listVersion) {
   if (Built && listVersion == BuiltVersion && count == BuiltCount && edge == BuiltEdge) return;
   const auto start = std::chrono::steady_clock::now();
-  BuildFaceBatches(xs, ys, zs, count, edge, Batches);
+  Builder.Build(xs, ys, zs, count, edge, Batches);
   // Room for a frame that shows everything, so that frames never allocate.
   FacingTiles.reserve(Batches.Tiles.size());
   RebuildMilliseconds =
@@ -103,8 +103,8 @@ void TBatchedPainter::GatherVisible(bool withEdges) {
   TOcclusionBuffer::TQuad quad;
   for (const auto& [depth, index] : FacingTiles) {
     const TFaceTile& tile = Batches.Tiles[index];
-    const std::array<TVertex, 4> corners = TileCorners(tile);
-    for (int i = 0; i < 4; ++i) quad[i] = Projection.Project(corners[i]);
+    const std::array<TVertex, 4> tileCorners = TileCorners(tile);
+    for (int i = 0; i < 4; ++i) quad[i] = Projection.Project(tileCorners[i]);
     if (Occlusion.Hidden(quad)) continue;
 
     std::vector<TVertex>& quads = VisibleQuads[NormalIndex(tile.Axis, tile.Direction)];
@@ -121,16 +121,22 @@ void TBatchedPainter::GatherVisible(bool withEdges) {
       }
       if (Occlusion.Hidden(quad)) continue;
       quads.insert(quads.end(), corners, corners + 4);
+      if (withEdges) AddEdges(tile, rectangle);
       // What the far plane clips away hides nothing.
       if (!beyondFar) Occlusion.Cover(quad);
     }
-    if (withEdges) {
-      for (int i = tile.FirstEdgeRun; i < tile.FirstEdgeRun + tile.EdgeRunCount; ++i) {
-        const TGridRectangle& run = Batches.EdgeRuns[i];
-        VisibleLines.push_back(Batches.PointAt(tile, run.P0, run.Q0));
-        VisibleLines.push_back(Batches.PointAt(tile, run.P1, run.Q1));
-      }
-    }
+  }
+}
+
+// Every cube edge on the rectangle: the grid lines it spans, across and along.
+void TBatchedPainter::AddEdges(const TFaceTile& tile, const TGridRectangle& rectangle) {
+  for (int q = rectangle.Q0; q <= rectangle.Q1; ++q) {
+    VisibleLines.push_back(Batches.PointAt(tile, rectangle.P0, q));
+    VisibleLines.push_back(Batches.PointAt(tile, rectangle.P1, q));
+  }
+  for (int p = rectangle.P0; p <= rectangle.P1; ++p) {
+    VisibleLines.push_back(Batches.PointAt(tile, p, rectangle.Q0));
+    VisibleLines.push_back(Batches.PointAt(tile, p, rectangle.Q1));
   }
 }
 

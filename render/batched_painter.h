@@ -37,9 +37,11 @@ class TBatchedPainter {
                       int count, long double edge, std::uint64_t listVersion);
   // Fills the per-frame arrays with what the current view can show.
   void GatherVisible(bool withEdges);
+  void AddEdges(const TFaceTile& tile, const TGridRectangle& rectangle);
   void SendFaces();
   void SendEdges();
 
+  TFaceBatchBuilder Builder;
   TFaceBatches Batches;
   bool Built = false;
   std::uint64_t BuiltVersion = 0;

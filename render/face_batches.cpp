@@ -1,7 +1,7 @@
 #include "face_batches.h"
 
+#include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <limits>
 
 namespace {
@@ -9,225 +9,165 @@ namespace {
 // A sponge refined as far as the list allows spans 81 cells per axis; this
 // leaves room for any list on one grid while keeping the cell map small.
 constexpr std::int64_t MaxGridCells = std::int64_t{1} << 24;
+// Grid lines are numbered in 16 bits.
+constexpr int MaxCellsPerAxis = std::numeric_limits<std::uint16_t>::max();
 // Cells per side of a tile: a ninth of the largest sponge's side, small enough
 // to be hidden whole behind the faces in front of it.
 constexpr int TileCells = 9;
 
-// The cubes as filled cells of a grid whose spacing is the cube edge.
-class TGrid {
- public:
-  // False when some cube is off the grid or the grid would be too large.
-  bool Build(const TCoordArray* coords[3], int count, float size) {
-    std::array<float, 3> low{};
-    std::int64_t paddedCells = 1;
-    for (int axis = 0; axis < 3; ++axis) {
-      low[axis] = std::numeric_limits<float>::infinity();
-      for (int i = 1; i <= count; ++i) low[axis] = std::fmin(low[axis], (*coords[axis])[i]);
-      CellOf[axis].resize(count);
-      int highest = 0;
-      for (int i = 1; i <= count; ++i) {
-        const float offset = ((*coords[axis])[i] - low[axis]) / size;
-        if (!(offset < MaxGridCells)) return false;
-        const int cell = static_cast<int>(std::lround(offset));
-        if (std::fabs(offset - cell) > 0.01f) return false;
-        CellOf[axis][i - 1] = cell;
-        if (cell > highest) highest = cell;
-      }
-      Size[axis] = highest + 1;
-      paddedCells *= Size[axis] + 2;
-      if (paddedCells > MaxGridCells) return false;
-    }
-    Stride = {(Size[1] + 2) * (Size[2] + 2), Size[2] + 2, 1};
-
-    for (int axis = 0; axis < 3; ++axis) {
-      // Grid lines, where the cube faces lie, taken from the cubes' own
-      // centres so that they fall where the per-cube drawing puts them.
-      Lines[axis].resize(Size[axis] + 1);
-      for (int line = 0; line <= Size[axis]; ++line)
-        Lines[axis][line] = low[axis] + (line - 0.5f) * size;
-      for (int i = 1; i <= count; ++i) {
-        const int cell = CellOf[axis][i - 1];
-        Lines[axis][cell] = (*coords[axis])[i] - size / 2;
-        Lines[axis][cell + 1] = (*coords[axis])[i] + size / 2;
-      }
-    }
-
-    Filled.assign(paddedCells, 0);
-    for (int i = 0; i < count; ++i) Filled[Offset({CellOf[0][i], CellOf[1][i], CellOf[2][i]})] = 1;
-    return true;
-  }
-
-  // Cells are numbered 0..Size-1 per axis; one step outside is empty.
-  std::size_t Offset(const std::array<int, 3>& cell) const {
-    return (cell[0] + 1) * Stride[0] + (cell[1] + 1) * Stride[1] + (cell[2] + 1) * Stride[2];
-  }
-
-  std::array<int, 3> Size{};
-  std::array<std::size_t, 3> Stride{};
-  std::array<std::vector<float>, 3> Lines;  // Size + 1 per axis
-  std::vector<std::uint8_t> Filled;
-
- private:
-  std::array<std::vector<int>, 3> CellOf;
-};
-
-// Builds the tiles of one plane after another. A plane across axis a has its
-// own axes u = a + 1 and v = a + 2 (mod 3); its face slots form a
-// Width x Height map, slot (p, q) at p * Height + q.
-class TBatchBuilder {
- public:
-  TBatchBuilder(const TGrid& grid, TFaceBatches& batches) : Grid(grid), Batches(batches) {}
-
-  // Both planes on grid line `line` across `axis`: the faces looking down the
-  // axis and those looking up it.
-  void AddPlanes(int axis, int line) {
-    const int u = (axis + 1) % 3;
-    const int v = (axis + 2) % 3;
-    Width = Grid.Size[u];
-    Height = Grid.Size[v];
-    ShownDown.assign(Width * Height, 0);
-    ShownUp.assign(Width * Height, 0);
-    const std::uint8_t* below = &Grid.Filled[Grid.Offset(Cell(axis, line - 1, 0, 0))];
-    const std::uint8_t* above = &Grid.Filled[Grid.Offset(Cell(axis, line, 0, 0))];
-    bool anyDown = false;
-    bool anyUp = false;
-    for (int p = 0; p < Width; ++p) {
-      for (int q = 0; q < Height; ++q) {
-        const std::size_t offset = p * Grid.Stride[u] + q * Grid.Stride[v];
-        const bool down = above[offset] && !below[offset];
-        const bool up = below[offset] && !above[offset];
-        ShownDown[p * Height + q] = down;
-        ShownUp[p * Height + q] = up;
-        anyDown = anyDown || down;
-        anyUp = anyUp || up;
-      }
-    }
-    if (anyDown) AddTiles(axis, -1, Grid.Lines[axis][line], ShownDown);
-    if (anyUp) AddTiles(axis, 1, Grid.Lines[axis][line], ShownUp);
-  }
-
- private:
-  static std::array<int, 3> Cell(int axis, int layer, int p, int q) {
-    std::array<int, 3> cell{};
-    cell[axis] = layer;
-    cell[(axis + 1) % 3] = p;
-    cell[(axis + 2) % 3] = q;
-    return cell;
-  }
-
-  void AddTiles(int axis, int direction, float position, const std::vector<std::uint8_t>& shown) {
-    Open = shown;
-    for (int p0 = 0; p0 < Width; p0 += TileCells) {
-      for (int q0 = 0; q0 < Height; q0 += TileCells) {
-        TFaceTile tile;
-        tile.Axis = axis;
-        tile.Direction = direction;
-        tile.Position = position;
-        tile.Low = Batches.PointAt(tile, p0, q0);
-        tile.High = Batches.PointAt(tile, std::min(p0 + TileCells, Width),
-                                    std::min(q0 + TileCells, Height));
-        tile.FirstRectangle = static_cast<int>(Batches.Rectangles.size());
-        tile.FirstEdgeRun = static_cast<int>(Batches.EdgeRuns.size());
-        AddRectangles(p0, q0);
-        AddEdgeRuns(p0, q0, shown);
-        tile.RectangleCount = static_cast<int>(Batches.Rectangles.size()) - tile.FirstRectangle;
-        tile.EdgeRunCount = static_cast<int>(Batches.EdgeRuns.size()) - tile.FirstEdgeRun;
-        if (tile.RectangleCount > 0) Batches.Tiles.push_back(tile);
-      }
-    }
-  }
-
-  // Greedy cover of the tile's open slots: from each, the longest open run
-  // along q, then as many such runs side by side along p. Closes what it covers.
-  void AddRectangles(int p0, int q0) {
-    const int pEnd = std::min(p0 + TileCells, Width);
-    const int qEnd = std::min(q0 + TileCells, Height);
-    for (int p = p0; p < pEnd; ++p) {
-      for (int q = q0; q < qEnd; ++q) {
-        if (!Open[p * Height + q]) continue;
-        int q1 = q + 1;
-        while (q1 < qEnd && Open[p * Height + q1]) ++q1;
-        int p1 = p + 1;
-        while (p1 < pEnd && RunOpen(p1, q, q1)) ++p1;
-        for (int x = p; x < p1; ++x)
-          for (int y = q; y < q1; ++y) Open[x * Height + y] = 0;
-        Batches.Rectangles.push_back({p, q, p1, q1});
-      }
-    }
-  }
-
-  bool RunOpen(int p, int q0, int q1) const {
-    for (int q = q0; q < q1; ++q)
-      if (!Open[p * Height + q]) return false;
-    return true;
-  }
-
-  // Every edge of a shown face of the tile, joined with its neighbours on the
-  // same grid line into one straight run: first the lines along p, then
-  // along q. An edge on the tile's border belongs to the tile holding its face.
-  void AddEdgeRuns(int p0, int q0, const std::vector<std::uint8_t>& shown) {
-    const int pEnd = std::min(p0 + TileCells, Width);
-    const int qEnd = std::min(q0 + TileCells, Height);
-    auto shownAt = [&](int p, int q) {
-      return p >= p0 && q >= q0 && p < pEnd && q < qEnd && shown[p * Height + q];
-    };
-    for (bool alongP : {true, false}) {
-      const int firstLine = alongP ? q0 : p0;
-      const int lastLine = alongP ? qEnd : pEnd;
-      const int firstSlot = alongP ? p0 : q0;
-      const int endSlot = alongP ? pEnd : qEnd;
-      // Whether the face slot `slot` on either side of grid line `line` shows.
-      auto touches = [&](int line, int slot) {
-        return alongP ? shownAt(slot, line - 1) || shownAt(slot, line)
-                      : shownAt(line - 1, slot) || shownAt(line, slot);
-      };
-      auto run = [&](int line, int start, int end) -> TGridRectangle {
-        return alongP ? TGridRectangle{start, line, end, line}
-                      : TGridRectangle{line, start, line, end};
-      };
-      for (int line = firstLine; line <= lastLine; ++line) {
-        int start = -1;
-        for (int slot = firstSlot; slot <= endSlot; ++slot) {
-          const bool onEdge = slot < endSlot && touches(line, slot);
-          if (onEdge && start < 0) start = slot;
-          if (!onEdge && start >= 0) {
-            Batches.EdgeRuns.push_back(run(line, start, slot));
-            start = -1;
-          }
-        }
-      }
-    }
-  }
-
-  const TGrid& Grid;
-  TFaceBatches& Batches;
-  int Width = 0;                        // slots along u
-  int Height = 0;                       // slots along v
-  std::vector<std::uint8_t> ShownDown;  // faces looking down the axis
-  std::vector<std::uint8_t> ShownUp;    // faces looking up the axis
-  std::vector<std::uint8_t> Open;       // shown slots of a plane not yet covered
-};
-
 }  // namespace
 
-void BuildFaceBatches(const TCoordArray& xs, const TCoordArray& ys, const TCoordArray& zs,
-                      int count, long double edge, TFaceBatches& batches) {
+void TFaceBatchBuilder::Build(const TCoordArray& xs, const TCoordArray& ys, const TCoordArray& zs,
+                              int count, long double edge, TFaceBatches& batches) {
   batches.Tiles.clear();
   batches.Rectangles.clear();
-  batches.EdgeRuns.clear();
   const auto size = static_cast<float>(edge);
   const TCoordArray* coords[3] = {&xs, &ys, &zs};
-  TGrid grid;
   batches.OnGrid =
-      count == 0 || (size > 0.0f && std::isfinite(size) && grid.Build(coords, count, size));
+      count == 0 || (size > 0.0f && std::isfinite(size) && MapCells(coords, count, size, batches));
   if (count == 0 || !batches.OnGrid) return;
 
+  // Room for the most there can be, reserved once: only the pages filled are
+  // touched, and the arrays never move while they grow.
+  std::size_t tiles = 0;
   for (int axis = 0; axis < 3; ++axis) {
-    batches.GridLines[axis] = grid.Lines[axis];
-    batches.BoxMin[axis] = grid.Lines[axis].front();
-    batches.BoxMax[axis] = grid.Lines[axis].back();
+    batches.BoxMin[axis] = batches.GridLines[axis].front();
+    batches.BoxMax[axis] = batches.GridLines[axis].back();
+    const auto tilesAcross = [&](int other) { return (Size[other] + TileCells - 1) / TileCells; };
+    tiles += 2 * (Size[axis] + 1) * tilesAcross((axis + 1) % 3) * tilesAcross((axis + 2) % 3);
   }
-  TBatchBuilder builder(grid, batches);
+  batches.Tiles.reserve(tiles);
+  batches.Rectangles.reserve(6 * static_cast<std::size_t>(count));
   for (int axis = 0; axis < 3; ++axis)
-    for (int line = 0; line <= grid.Size[axis]; ++line) builder.AddPlanes(axis, line);
+    for (int line = 0; line <= Size[axis]; ++line) AddPlanes(axis, line, batches);
+}
+
+// Places every cube in a cell; false when one lies off the grid or the grid
+// would be too large.
+bool TFaceBatchBuilder::MapCells(const TCoordArray* coords[3], int count, float size,
+                                 TFaceBatches& batches) {
+  std::array<float, 3> low{};
+  std::int64_t paddedCells = 1;
+  for (int axis = 0; axis < 3; ++axis) {
+    const TCoordArray& values = *coords[axis];
+    float lowest = values[1];
+    float highest = values[1];
+    for (int i = 2; i <= count; ++i) {
+      lowest = values[i] < lowest ? values[i] : lowest;
+      highest = values[i] > highest ? values[i] : highest;
+    }
+    const float span = (highest - lowest) / size;
+    if (!(span < MaxCellsPerAxis - 1)) return false;
+    low[axis] = lowest;
+    Size[axis] = static_cast<int>(span + 0.5f) + 1;
+    paddedCells *= Size[axis] + 2;
+  }
+  if (paddedCells > MaxGridCells) return false;
+  Stride = {static_cast<std::size_t>(Size[1] + 2) * (Size[2] + 2),
+            static_cast<std::size_t>(Size[2] + 2), 1};
+  Filled.assign(paddedCells, 0);
+
+  for (int axis = 0; axis < 3; ++axis) {
+    std::vector<float>& lines = batches.GridLines[axis];
+    lines.resize(Size[axis] + 1);
+    for (int line = 0; line <= Size[axis]; ++line) lines[line] = low[axis] + (line - 0.5f) * size;
+  }
+  for (int i = 1; i <= count; ++i) {
+    std::size_t offset = 0;
+    for (int axis = 0; axis < 3; ++axis) {
+      const float centre = (*coords[axis])[i];
+      const float position = (centre - low[axis]) / size;
+      const int cell = static_cast<int>(position + 0.5f);
+      if (!(std::fabs(position - cell) <= 0.01f) || cell >= Size[axis]) return false;
+      // The faces lie where the cubes' own centres put them in the per-cube
+      // drawing.
+      batches.GridLines[axis][cell] = centre - size / 2;
+      batches.GridLines[axis][cell + 1] = centre + size / 2;
+      offset += (cell + 1) * Stride[axis];
+    }
+    Filled[offset] = 1;
+  }
+  return true;
+}
+
+std::size_t TFaceBatchBuilder::CellOffset(int axis, int layer) const {
+  return (layer + 1) * Stride[axis] + Stride[(axis + 1) % 3] + Stride[(axis + 2) % 3];
+}
+
+// Both planes on grid line `line` across `axis`: the faces looking down the
+// axis and those looking up it.
+void TFaceBatchBuilder::AddPlanes(int axis, int line, TFaceBatches& batches) {
+  const std::size_t strideP = Stride[(axis + 1) % 3];
+  const std::size_t strideQ = Stride[(axis + 2) % 3];
+  Width = Size[(axis + 1) % 3];
+  Height = Size[(axis + 2) % 3];
+  ShownDown.resize(Width * Height);
+  ShownUp.resize(Width * Height);
+  const std::uint8_t* below = &Filled[CellOffset(axis, line - 1)];
+  const std::uint8_t* above = &Filled[CellOffset(axis, line)];
+  bool anyDown = false;
+  bool anyUp = false;
+  for (int p = 0; p < Width; ++p) {
+    for (int q = 0; q < Height; ++q) {
+      const std::size_t offset = p * strideP + q * strideQ;
+      const bool down = above[offset] && !below[offset];
+      const bool up = below[offset] && !above[offset];
+      ShownDown[p * Height + q] = down;
+      ShownUp[p * Height + q] = up;
+      anyDown = anyDown || down;
+      anyUp = anyUp || up;
+    }
+  }
+  const float position = batches.GridLines[axis][line];
+  if (anyDown) {
+    Open.swap(ShownDown);
+    AddTiles(axis, -1, position, batches);
+  }
+  if (anyUp) {
+    Open.swap(ShownUp);
+    AddTiles(axis, 1, position, batches);
+  }
+}
+
+void TFaceBatchBuilder::AddTiles(int axis, int direction, float position, TFaceBatches& batches) {
+  for (int p0 = 0; p0 < Width; p0 += TileCells) {
+    for (int q0 = 0; q0 < Height; q0 += TileCells) {
+      TFaceTile tile;
+      tile.Axis = axis;
+      tile.Direction = direction;
+      tile.Position = position;
+      tile.Low = batches.PointAt(tile, p0, q0);
+      tile.High =
+          batches.PointAt(tile, std::min(p0 + TileCells, Width), std::min(q0 + TileCells, Height));
+      tile.FirstRectangle = static_cast<int>(batches.Rectangles.size());
+      AddRectangles(p0, q0, batches);
+      tile.RectangleCount = static_cast<int>(batches.Rectangles.size()) - tile.FirstRectangle;
+      if (tile.RectangleCount > 0) batches.Tiles.push_back(tile);
+    }
+  }
+}
+
+// Greedy cover of the tile's open slots: from each, the longest open run
+// along q, then as many such runs side by side along p. Closes what it covers.
+void TFaceBatchBuilder::AddRectangles(int p0, int q0, TFaceBatches& batches) {
+  const int pEnd = std::min(p0 + TileCells, Width);
+  const int qEnd = std::min(q0 + TileCells, Height);
+  for (int p = p0; p < pEnd; ++p) {
+    for (int q = q0; q < qEnd; ++q) {
+      if (!Open[p * Height + q]) continue;
+      int q1 = q + 1;
+      while (q1 < qEnd && Open[p * Height + q1]) ++q1;
+      int p1 = p + 1;
+      while (p1 < pEnd && RunOpen(p1, q, q1)) ++p1;
+      for (int x = p; x < p1; ++x) std::fill_n(&Open[x * Height + q], q1 - q, 0);
+      batches.Rectangles.push_back({static_cast<std::uint16_t>(p), static_cast<std::uint16_t>(q),
+                                    static_cast<std::uint16_t>(p1),
+                                    static_cast<std::uint16_t>(q1)});
+    }
+  }
+}
+
+bool TFaceBatchBuilder::RunOpen(int p, int q0, int q1) const {
+  return std::all_of(&Open[p * Height + q0], &Open[p * Height + q1],
+                     [](std::uint8_t open) { return open != 0; });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <vector>
 
 #include "coord_array.h"
@@ -8,10 +9,9 @@
 // Drawing data that depends on the cube list alone, built when the list
 // changes rather than every frame. It holds what a person can see of the solid
 // the cubes make up: the faces not buried between two cubes, gathered into
-// rectangles on the axis-aligned planes they lie in, and the cube edges lying
-// on those faces, joined into straight runs. Each plane is cut into square
-// tiles so that a frame can leave out the parts it finds hidden. Knows nothing
-// of OpenGL.
+// rectangles on the axis-aligned planes they lie in. Each plane is cut into
+// square tiles so that a frame can leave out the parts it finds hidden. Knows
+// nothing of OpenGL.
 
 using TVertex = std::array<float, 3>;
 
@@ -25,27 +25,25 @@ struct TFaceTile {
   TVertex High{};
   int FirstRectangle = 0;  // in Rectangles
   int RectangleCount = 0;
-  int FirstEdgeRun = 0;  // in EdgeRuns
-  int EdgeRunCount = 0;
 };
 
-// A rectangle on a tile's plane between grid lines P0..P1 along the plane's
-// first axis (Axis + 1 mod 3) and Q0..Q1 along its second (Axis + 2 mod 3). An
-// edge run is a rectangle without width: P0 == P1 or Q0 == Q1.
+// Faces side by side on a tile's plane, between grid lines P0..P1 along the
+// plane's first axis (Axis + 1 mod 3) and Q0..Q1 along its second
+// (Axis + 2 mod 3). The cube edges on them are the grid lines they span.
 struct TGridRectangle {
-  int P0, Q0, P1, Q1;
+  std::uint16_t P0, Q0, P1, Q1;
 };
 
 struct TFaceBatches {
-  // False when the cubes do not sit on one grid spaced by their edge; then
-  // nothing else is filled in and only the per-cube drawing can show them.
+  // False when the cubes do not sit on one grid spaced by their edge, or the
+  // grid is too large; then nothing else is filled in and only the per-cube
+  // drawing can show them.
   bool OnGrid = false;
   // The box holding every cube.
   TVertex BoxMin{};
   TVertex BoxMax{};
   std::vector<TFaceTile> Tiles;
   std::vector<TGridRectangle> Rectangles;
-  std::vector<TGridRectangle> EdgeRuns;
   // Coordinates of the grid lines along each axis, where the cube faces lie.
   std::array<std::vector<float>, 3> GridLines;
 
@@ -59,10 +57,35 @@ struct TFaceBatches {
   }
 };
 
-// Replaces the contents of `batches` with the data for cubes 1..count of the
-// coordinate arrays, all of edge `edge` (narrowed to single, as the per-cube
-// drawing does). Every face of a cube that has no cube next to it is covered by
-// exactly one rectangle of its tile, and every edge of such a face lies on a
-// line run of that tile. Storage is reused from one build to the next.
-void BuildFaceBatches(const TCoordArray& xs, const TCoordArray& ys, const TCoordArray& zs,
-                      int count, long double edge, TFaceBatches& batches);
+// Builds face batches; keeps its working storage from one build to the next.
+class TFaceBatchBuilder {
+ public:
+  // Replaces the contents of `batches` with the data for cubes 1..count of the
+  // coordinate arrays, all of edge `edge` (narrowed to single, as the per-cube
+  // drawing does). Every face of a cube that has no cube next to it lies in
+  // exactly one rectangle.
+  void Build(const TCoordArray& xs, const TCoordArray& ys, const TCoordArray& zs, int count,
+             long double edge, TFaceBatches& batches);
+
+ private:
+  bool MapCells(const TCoordArray* coords[3], int count, float size, TFaceBatches& batches);
+  void AddPlanes(int axis, int line, TFaceBatches& batches);
+  void AddTiles(int axis, int direction, float position, TFaceBatches& batches);
+  void AddRectangles(int p0, int q0, TFaceBatches& batches);
+  bool RunOpen(int p, int q0, int q1) const;
+  std::size_t CellOffset(int axis, int layer) const;
+
+  // The cubes as filled cells of a grid spaced by their edge, numbered from 0
+  // per axis, with one empty cell of padding on every side.
+  std::array<int, 3> Size{};
+  std::array<std::size_t, 3> Stride{};
+  std::vector<std::uint8_t> Filled;
+
+  // The plane being built, as a Width x Height map of face slots along its
+  // two axes; slot (p, q) at p * Height + q.
+  int Width = 0;
+  int Height = 0;
+  std::vector<std::uint8_t> ShownDown;  // faces looking down the axis
+  std::vector<std::uint8_t> ShownUp;    // faces looking up the axis
+  std::vector<std::uint8_t> Open;       // shown slots not yet in a rectangle
+};
