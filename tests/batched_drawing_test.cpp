@@ -1,0 +1,109 @@
+#include <iterator>
+#include <memory>
+
+#include "cube_list.h"
+#include "gui_harness.h"
+
+namespace {
+
+// The batched drawing may differ from the per-cube drawing in no more than
+// this share of the pixels; colours are computed the same way on both paths,
+// so only rasterisation at the edges of shapes differs.
+constexpr double MostDifferingShare = 0.005;
+constexpr int ColorTolerance = 2;
+
+// Zoomed so far that the near plane cuts into the sponge.
+constexpr TSceneView CutOpenView = {"cut open", 0.0f, {0.0f, 1.0f, 0.0f}, 1.6L};
+
+void ShowLevel(int level) {
+  ResetCubes();
+  for (int step = 0; step < level; ++step) RefineCubes();
+}
+
+QImage Picture(TFrmGL& form, TCubeDrawing drawing, const TSceneView& view) {
+  form.CubeDrawing = drawing;
+  SetSceneView(form, view);
+  return RenderFrame(form);
+}
+
+// Compares the batched picture of the current list with the reference one.
+void ExpectSamePicture(TFrmGL& form, const TSceneView& view) {
+  const QImage expected = Picture(form, TCubeDrawing::OneByOne, view);
+  const QImage actual = Picture(form, TCubeDrawing::Batched, view);
+  const double share = DifferingPixelShare(expected, actual, ColorTolerance);
+  QVERIFY2(
+      share <= MostDifferingShare,
+      qPrintable(QString("%1 % of pixels differ in view %2").arg(100.0 * share).arg(view.Name)));
+}
+
+}  // namespace
+
+class BatchedDrawingTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    ZoomFactor = 1.0L;
+    NormalView = true;
+  }
+
+  void drawsReferencePicture_data() {
+    QTest::addColumn<int>("level");
+    QTest::addColumn<int>("view");
+    QTest::addColumn<bool>("filled");
+    for (int level = 0; level <= 3; ++level)
+      for (int view = 0; view < int(std::size(SceneViews)); ++view)
+        for (bool filled : {true, false})
+          QTest::addRow("level %d, %s, %s", level, SceneViews[view].Name,
+                        filled ? "filled" : "edges")
+              << level << view << filled;
+    // The largest sponge takes most of a second per reference frame.
+    for (bool filled : {true, false})
+      QTest::addRow("level 4, dragged, %s", filled ? "filled" : "edges") << 4 << 1 << filled;
+  }
+
+  void drawsReferencePicture() {
+    QFETCH(int, level);
+    QFETCH(int, view);
+    QFETCH(bool, filled);
+    const auto window = ShowNewWindow();
+    ShowLevel(level);
+    NormalView = filled;
+    ExpectSamePicture(*window, SceneViews[view]);
+    QVERIFY2(window->BatchedPainter.RectanglesSent() > 0, "the batches were not used");
+  }
+
+  // Where the near plane cuts the cubes open their insides show, which only
+  // the per-cube drawing has.
+  void cutOpenViewFallsBackToReference() {
+    const auto window = ShowNewWindow();
+    ShowLevel(2);
+    ExpectSamePicture(*window, CutOpenView);
+    QCOMPARE(window->BatchedPainter.RectanglesSent(), -1);
+  }
+
+  void refineBetweenFramesDrawsNewList() {
+    const auto window = ShowNewWindow();
+    TFrmGL& form = *window;
+    ShowLevel(1);
+    const QImage coarse = Picture(form, TCubeDrawing::Batched, SceneViews[0]);
+    RefineCubes();
+    const QImage refined = Picture(form, TCubeDrawing::Batched, SceneViews[0]);
+    QVERIFY(DifferingPixelShare(coarse, refined, ColorTolerance) > 0.01);
+    ExpectSamePicture(form, SceneViews[0]);
+  }
+
+  void resetAfterLargestDrawsOneCube() {
+    const auto window = ShowNewWindow();
+    TFrmGL& form = *window;
+    ShowLevel(4);
+    Picture(form, TCubeDrawing::Batched, SceneViews[0]);
+    ResetCubes();
+    ExpectSamePicture(form, SceneViews[0]);
+    // From outside, one cube shows three of its faces.
+    QCOMPARE(form.BatchedPainter.RectanglesSent(), 3);
+  }
+};
+
+ZELVRA_GUI_TEST_MAIN(BatchedDrawingTest)
+#include "batched_drawing_test.moc"
