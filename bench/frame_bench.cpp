@@ -43,17 +43,26 @@ double FrameMilliseconds(TFrmGL& form) {
   return static_cast<double>(timer.nsecsElapsed()) / 1e6;
 }
 
-// Median frame time over every view, `frames` frames per view, after one
-// frame that takes up the pending zoom.
-double MedianFrameMilliseconds(TFrmGL& form, TCubeDrawing drawing, int frames) {
+struct TTimings {
+  double Frame;    // whole frame, presenting included
+  double Sorting;  // the batched drawing deciding what to send
+};
+
+// Medians over every view, `frames` frames per view, after one frame that
+// takes up the pending zoom.
+TTimings MedianMilliseconds(TFrmGL& form, TCubeDrawing drawing, int frames) {
   form.CubeDrawing = drawing;
-  std::vector<double> times;
+  std::vector<double> frameTimes;
+  std::vector<double> sortingTimes;
   for (const TSceneView& view : SceneViews) {
     SetSceneView(form, view);
     FrameMilliseconds(form);
-    for (int frame = 0; frame < frames; ++frame) times.push_back(FrameMilliseconds(form));
+    for (int frame = 0; frame < frames; ++frame) {
+      frameTimes.push_back(FrameMilliseconds(form));
+      sortingTimes.push_back(form.BatchedPainter.LastSortingMilliseconds());
+    }
   }
-  return Median(times);
+  return {Median(frameTimes), Median(sortingTimes)};
 }
 
 QImage PictureOf(TFrmGL& form, TCubeDrawing drawing, const TSceneView& view) {
@@ -109,9 +118,10 @@ int main(int argc, char* argv[]) {
     return 0;
   }
 
-  std::printf("%-5s %7s %13s %8s %8s %7s %10s %9s\n", "level", "cubes", "faces sent", "ref ms",
-              "fast ms", "ratio", "rebuild ms", "peak MB");
+  std::printf("%-5s %7s %13s %8s %8s %7s %8s %8s %10s %9s\n", "level", "cubes", "faces sent",
+              "ref ms", "fast ms", "ratio", "sort ms", "vs lvl 0", "rebuild ms", "peak MB");
   std::vector<std::string> pictureRows;
+  double levelZeroFrame = 0.0;
   for (int level = 0; level <= MaxLevel; ++level) {
     if (level == 0) {
       ResetCubes();
@@ -125,11 +135,12 @@ int main(int argc, char* argv[]) {
     const int sent = form.BatchedPainter.RectanglesSent();
 
     const double reference =
-        MedianFrameMilliseconds(form, TCubeDrawing::OneByOne, ReferenceFramesPerView[level]);
-    const double batched =
-        MedianFrameMilliseconds(form, TCubeDrawing::Batched, BatchedFramesPerView);
-    std::printf("%-5d %7d %6d/%6d %8.1f %8.1f %7.1f %10.1f %9.0f\n", level, CubeCount,
-                6 * CubeCount, sent, reference, batched, reference / batched, rebuild,
+        MedianMilliseconds(form, TCubeDrawing::OneByOne, ReferenceFramesPerView[level]).Frame;
+    const TTimings batched = MedianMilliseconds(form, TCubeDrawing::Batched, BatchedFramesPerView);
+    if (level == 0) levelZeroFrame = batched.Frame;
+    std::printf("%-5d %7d %6d/%6d %8.1f %8.1f %7.1f %8.1f %8.1f %10.1f %9.0f\n", level, CubeCount,
+                6 * CubeCount, sent, reference, batched.Frame, reference / batched.Frame,
+                batched.Sorting, batched.Frame / levelZeroFrame, rebuild,
                 PeakMegabytesShowing(level));
     std::fflush(stdout);
 
@@ -148,8 +159,9 @@ int main(int argc, char* argv[]) {
   }
 
   std::printf(
-      "\nfaces sent: reference / batched rectangles, base view; ms: median per frame; peak MB: "
-      "a fresh viewer showing that level in every view and mode\n");
+      "\nfaces sent: reference / batched rectangles, base view; ms: median per frame; sort ms: "
+      "the batched frame deciding what to send; vs lvl 0: batched frame over the level-0 one; "
+      "peak MB: a fresh viewer showing that level in every view and mode\n");
   std::printf("\n%-5s %-7s %-7s %7s\n", "level", "mode", "view", "differ");
   for (const std::string& row : pictureRows) std::printf("%s\n", row.c_str());
   return 0;

@@ -13,6 +13,11 @@ bool FacesEye(const TFaceTile& tile, const TVertex& eye) {
   return tile.Direction * (eye[tile.Axis] - tile.Position) > 0.0f;
 }
 
+double MillisecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+      .count();
+}
+
 int NormalIndex(int axis, int direction) { return axis * 2 + (direction > 0 ? 1 : 0); }
 
 // The four corners of the tile's bounds, in order around it.
@@ -45,7 +50,9 @@ void TBatchedPainter::Draw(const TCoordArray& xs, const TCoordArray& ys, const T
     return;
   }
 
+  const auto start = std::chrono::steady_clock::now();
   GatherVisible(!filled);
+  SortingMilliseconds = MillisecondsSince(start);
   glEnableClientState(GL_VERTEX_ARRAY);
   glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
   if (filled) {
@@ -76,8 +83,7 @@ void TBatchedPainter::RebuildIfStale(const TCoordArray& xs, const TCoordArray& y
   Builder.Build(xs, ys, zs, count, edge, Batches);
   // Room for a frame that shows everything, so that frames never allocate.
   FacingTiles.reserve(Batches.Tiles.size());
-  RebuildMilliseconds =
-      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  RebuildMilliseconds = MillisecondsSince(start);
   Built = true;
   BuiltVersion = listVersion;
   BuiltCount = count;

@@ -31,6 +31,8 @@ class TBatchedPainter {
   int RectanglesSent() const { return LastRectanglesSent; }
   // Milliseconds the last rebuild of the batches took.
   double LastRebuildMilliseconds() const { return RebuildMilliseconds; }
+  // Milliseconds the last frame spent deciding what to send.
+  double LastSortingMilliseconds() const { return SortingMilliseconds; }
 
  private:
   void RebuildIfStale(const TCoordArray& xs, const TCoordArray& ys, const TCoordArray& zs,
@@ -48,6 +50,7 @@ class TBatchedPainter {
   int BuiltCount = 0;
   long double BuiltEdge = 0.0L;
   double RebuildMilliseconds = 0.0;
+  double SortingMilliseconds = 0.0;
   int LastRectanglesSent = 0;
 
   // Per frame; their storage lasts from frame to frame.
