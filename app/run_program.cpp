@@ -1,16 +1,12 @@
 #include "run_program.h"
 
 #include <QApplication>
-#include <QSurfaceFormat>
 
-#include "floating_point.h"
 #include "forms.h"
-#include "gl_view.h"
 #include "zelvra.h"
 
 int RunProgram(int& argc, char* argv[]) {
-  MaskFloatingPointExceptions();
-  QSurfaceFormat::setDefaultFormat(GLView::SceneSurfaceFormat());
+  PrepareGraphics();
   QApplication application(argc, argv);
 
   TFrmGL* FrmGL = CreateForms();

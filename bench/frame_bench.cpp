@@ -103,8 +103,7 @@ double PeakMegabytesShowing(int level) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  MaskFloatingPointExceptions();
-  QSurfaceFormat::setDefaultFormat(GLView::SceneSurfaceFormat());
+  PrepareGraphics();
   QApplication application(argc, argv);
   std::unique_ptr<TFrmGL> window(new TFrmGL);
   window->show();

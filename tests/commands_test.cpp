@@ -20,10 +20,6 @@ float ViewScale(TFrmGL& form) {
   return ContextMatrix(form, GL_MODELVIEW_MATRIX).column(0).toVector3D().length();
 }
 
-QColor CentrePixel(const QImage& frame) {
-  return frame.pixelColor(frame.width() / 2, frame.height() / 2);
-}
-
 }  // namespace
 
 class CommandsTest : public QObject {

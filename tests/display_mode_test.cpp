@@ -10,7 +10,6 @@
 
 namespace {
 
-const QColor Background(102, 179, 230);
 const QColor UnlitRed(255, 0, 0);
 
 struct PictureCensus {
@@ -25,7 +24,7 @@ PictureCensus CountMiddle(const QImage& frame) {
   for (int y = frame.height() / 3; y < 2 * frame.height() / 3; ++y) {
     for (int x = frame.width() / 3; x < 2 * frame.width() / 3; ++x) {
       const QColor pixel = frame.pixelColor(x, y);
-      if (NearColor(pixel, Background, 1)) {
+      if (NearColor(pixel, DefaultBackground, 1)) {
         ++census.background;
       } else if (NearColor(pixel, UnlitRed, 1)) {
         ++census.unlitRed;

@@ -48,6 +48,10 @@ QMatrix4x4 ExpectedBaseView() {
 
 QImage RenderFrame(TFrmGL& form) { return form.SceneView()->grabFramebuffer(); }
 
+QColor CentrePixel(const QImage& frame) {
+  return frame.pixelColor(frame.width() / 2, frame.height() / 2);
+}
+
 bool NearColor(QColor actual, QColor expected, int tolerance) {
   return std::abs(actual.red() - expected.red()) <= tolerance &&
          std::abs(actual.green() - expected.green()) <= tolerance &&

@@ -4,12 +4,11 @@
 #include <QColor>
 #include <QImage>
 #include <QMatrix4x4>
-#include <QSurfaceFormat>
 #include <QTest>
 #include <functional>
 #include <memory>
 
-#include "floating_point.h"
+#include "forms.h"
 #include "gl_view.h"
 #include "zelvra.h"
 
@@ -28,6 +27,12 @@ QMatrix4x4 ExpectedBaseView();
 
 // Paints one frame and reads it back.
 QImage RenderFrame(TFrmGL& form);
+
+// The start-up background colour (0.4, 0.7, 0.9) as the frame shows it.
+inline const QColor DefaultBackground(102, 179, 230);
+
+// The pixel in the middle of a frame.
+QColor CentrePixel(const QImage& frame);
 
 // True when every channel of `actual` is within `tolerance` of `expected`.
 bool NearColor(QColor actual, QColor expected, int tolerance);
@@ -80,11 +85,10 @@ void TriggerMenuItem(TFrmGL& form, const char* name);
 void AnswerNextModal(std::function<void(QWidget*)> answer);
 
 // Entry point for a GUI test class: the same start-up as the program itself.
-#define ZELVRA_GUI_TEST_MAIN(TestClass)                             \
-  int main(int argc, char* argv[]) {                                \
-    MaskFloatingPointExceptions();                                  \
-    QSurfaceFormat::setDefaultFormat(GLView::SceneSurfaceFormat()); \
-    QApplication application(argc, argv);                           \
-    TestClass test;                                                 \
-    return QTest::qExec(&test, argc, argv);                         \
+#define ZELVRA_GUI_TEST_MAIN(TestClass)     \
+  int main(int argc, char* argv[]) {        \
+    PrepareGraphics();                      \
+    QApplication application(argc, argv);   \
+    TestClass test;                         \
+    return QTest::qExec(&test, argc, argv); \
   }

@@ -14,7 +14,6 @@ namespace {
 
 constexpr int Ratio = 2;
 const QSize ClientSize(320, 240);  // device-independent pixels
-const QColor Background(102, 179, 230);
 
 // Ways in which the client area loses its height and gets it back.
 enum class Collapse { Minimise, WindowHeightZero, ClientHeightZero, ViewSetUpForHeightZero };
@@ -50,7 +49,7 @@ double DifferingShare(const QImage& a, const QImage& b, int tolerance) {
 
 double BackgroundShare(const QImage& picture) {
   QImage background(picture.size(), QImage::Format_RGB32);
-  background.fill(Background);
+  background.fill(DefaultBackground);
   return 1.0 - DifferingShare(picture, background, 1);
 }
 

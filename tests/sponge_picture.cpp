@@ -4,12 +4,11 @@
 //   sponge_picture OUTPUT.png CLIENT_WIDTH CLIENT_HEIGHT REFINE_STEPS
 // The client size is in device-independent pixels.
 #include <QApplication>
-#include <QSurfaceFormat>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 
-#include "floating_point.h"
+#include "forms.h"
 #include "gl_view.h"
 #include "gui_harness.h"
 #include "zelvra.h"
@@ -19,8 +18,7 @@ int main(int argc, char* argv[]) {
     std::fprintf(stderr, "usage: %s OUTPUT.png CLIENT_WIDTH CLIENT_HEIGHT REFINE_STEPS\n", argv[0]);
     return 2;
   }
-  MaskFloatingPointExceptions();
-  QSurfaceFormat::setDefaultFormat(GLView::SceneSurfaceFormat());
+  PrepareGraphics();
   QApplication application(argc, argv);
 
   const QSize clientSize(std::atoi(argv[2]), std::atoi(argv[3]));

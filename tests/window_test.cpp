@@ -7,16 +7,6 @@
 #include "cube_list.h"
 #include "gui_harness.h"
 
-namespace {
-
-const QColor Background(102, 179, 230);  // (0.4, 0.7, 0.9)
-
-QColor CentrePixel(const QImage& frame) {
-  return frame.pixelColor(frame.width() / 2, frame.height() / 2);
-}
-
-}  // namespace
-
 class WindowTest : public QObject {
   Q_OBJECT
 
@@ -41,7 +31,7 @@ class WindowTest : public QObject {
              QSize(form.SceneView()->ClientWidth(), form.SceneView()->ClientHeight()));
     for (int y = 0; y < frame.height(); ++y)
       for (int x = 0; x < frame.width(); ++x)
-        if (!NearColor(frame.pixelColor(x, y), Background, 1))
+        if (!NearColor(frame.pixelColor(x, y), DefaultBackground, 1))
           QFAIL(qPrintable(QString("pixel (%1, %2) is not the background").arg(x).arg(y)));
   }
 
@@ -53,7 +43,7 @@ class WindowTest : public QObject {
     const QColor centre = CentrePixel(frame);
     QVERIFY2(centre.red() > 150 && centre.green() < 20 && centre.blue() < 20,
              qPrintable(centre.name()));
-    QVERIFY(NearColor(frame.pixelColor(5, 5), Background, 1));
+    QVERIFY(NearColor(frame.pixelColor(5, 5), DefaultBackground, 1));
   }
 
   // Normals are renormalised, so zooming changes the size of the cube, not its shade.
@@ -139,11 +129,12 @@ class WindowTest : public QObject {
     TFrmGL& form = *window;
     ResetCubes();
     RefineCubes();
-    QVERIFY(!NearColor(CentrePixel(RenderFrame(form)), Background, 1));
+    QVERIFY(!NearColor(CentrePixel(RenderFrame(form)), DefaultBackground, 1));
     CubeCount = 0;
     const QImage empty = RenderFrame(form);
-    QVERIFY(NearColor(CentrePixel(empty), Background, 1));
-    QVERIFY(NearColor(empty.pixelColor(empty.width() / 3, empty.height() / 3), Background, 1));
+    QVERIFY(NearColor(CentrePixel(empty), DefaultBackground, 1));
+    QVERIFY(
+        NearColor(empty.pixelColor(empty.width() / 3, empty.height() / 3), DefaultBackground, 1));
   }
 };
 

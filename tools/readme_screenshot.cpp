@@ -2,14 +2,11 @@
 // the whole window for the README.
 #include <QApplication>
 #include <QPixmap>
-#include <QSurfaceFormat>
 #include <QTest>
 #include <cstdio>
 
 #include "cube_list.h"
-#include "floating_point.h"
 #include "forms.h"
-#include "gl_view.h"
 #include "zelvra.h"
 
 int main(int argc, char* argv[]) {
@@ -17,8 +14,7 @@ int main(int argc, char* argv[]) {
     std::fprintf(stderr, "usage: %s OUTPUT.png\n", argv[0]);
     return 2;
   }
-  MaskFloatingPointExceptions();
-  QSurfaceFormat::setDefaultFormat(GLView::SceneSurfaceFormat());
+  PrepareGraphics();
   QApplication application(argc, argv);
 
   TFrmGL* FrmGL = CreateForms();

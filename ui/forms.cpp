@@ -1,7 +1,16 @@
 #include "forms.h"
 
+#include <QSurfaceFormat>
+
+#include "floating_point.h"
+#include "gl_view.h"
 #include "unit2.h"
 #include "zelvra.h"
+
+void PrepareGraphics() {
+  MaskFloatingPointExceptions();
+  QSurfaceFormat::setDefaultFormat(GLView::SceneSurfaceFormat());
+}
 
 TFrmGL* CreateForms() {
   auto* mainForm = new TFrmGL;
