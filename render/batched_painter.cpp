@@ -59,18 +59,8 @@ void TBatchedPainter::Draw(const TCoordArray& xs, const TCoordArray& ys, const T
     glColor3f(cubeColor.r, cubeColor.g, cubeColor.b);
     SendFaces();
   } else {
-    // Depth only, pushed back, so that the edges on the faces stay in front.
-    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(1.0f, 1.0f);
-    SendFaces();
-    glDisable(GL_POLYGON_OFFSET_FILL);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-
-    glDisable(GL_LIGHTING);
-    glColor3f(cubeColor.r, cubeColor.g, cubeColor.b);
-    SendEdges();
-    glEnable(GL_LIGHTING);
+    DrawVisibleEdges(
+        cubeColor, [this] { SendFaces(); }, [this] { SendEdges(); });
   }
   glDisableClientState(GL_VERTEX_ARRAY);
 }

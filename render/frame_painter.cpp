@@ -43,22 +43,27 @@ void DrawCubesAt(const TCoordArray& xs, const TCoordArray& ys, const TCoordArray
 
 }  // namespace
 
-void DrawCubeEdgesOneByOne(const TCoordArray& xs, const TCoordArray& ys, const TCoordArray& zs,
-                           int count, long double edge, TColorTriple cubeColor) {
-  const auto size = static_cast<float>(edge);
-
-  // Depth only: the hidden-line mask.
+void BeginHiddenLineMask() {
   glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.0f, 1.0f);
   glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-  DrawCubesAt(xs, ys, zs, count, size, GL_QUADS);
+}
+
+void BeginVisibleLines(TColorTriple lineColor) {
   glDisable(GL_POLYGON_OFFSET_FILL);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-
-  // The edges, unlit; every face outline traces its four edges.
   glDisable(GL_LIGHTING);
-  glColor3f(cubeColor.r, cubeColor.g, cubeColor.b);
-  DrawCubesAt(xs, ys, zs, count, size, GL_LINE_LOOP);
-  glEnable(GL_LIGHTING);
+  glColor3f(lineColor.r, lineColor.g, lineColor.b);
+}
+
+void EndVisibleLines() { glEnable(GL_LIGHTING); }
+
+void DrawCubeEdgesOneByOne(const TCoordArray& xs, const TCoordArray& ys, const TCoordArray& zs,
+                           int count, long double edge, TColorTriple cubeColor) {
+  const auto size = static_cast<float>(edge);
+  // Every face outline traces its four edges.
+  DrawVisibleEdges(
+      cubeColor, [&] { DrawCubesAt(xs, ys, zs, count, size, GL_QUADS); },
+      [&] { DrawCubesAt(xs, ys, zs, count, size, GL_LINE_LOOP); });
 }

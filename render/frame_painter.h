@@ -19,8 +19,24 @@ void DrawCubesOneByOne(const TCoordArray& xs, const TCoordArray& ys, const TCoor
 
 // Edges-only counterpart of DrawCubesOneByOne and its reference: every cube
 // edge as an unlit line in `cubeColor`, with the lines a solid sponge would
-// hide removed. The faces go into the depth buffer only, pushed slightly back
-// so the edges lying on them stay in front. Leaves the fixed state and the
+// hide removed (see DrawVisibleEdges). Leaves the fixed state and the
 // model-view matrix as it found them.
 void DrawCubeEdgesOneByOne(const TCoordArray& xs, const TCoordArray& ys, const TCoordArray& zs,
                            int count, long double edge, TColorTriple cubeColor);
+
+// The edges-only picture: `drawFaces` fills the depth buffer only, pushed
+// slightly back so that the edges lying on the faces stay in front of it; then
+// `drawLines` draws the edges unlit in `lineColor`, and those a solid sponge
+// would hide fail the depth test. Leaves the fixed state as it found it.
+void BeginHiddenLineMask();
+void BeginVisibleLines(TColorTriple lineColor);
+void EndVisibleLines();
+
+template <typename DrawFaces, typename DrawLines>
+void DrawVisibleEdges(TColorTriple lineColor, DrawFaces drawFaces, DrawLines drawLines) {
+  BeginHiddenLineMask();
+  drawFaces();
+  BeginVisibleLines(lineColor);
+  drawLines();
+  EndVisibleLines();
+}
