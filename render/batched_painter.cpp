@@ -42,11 +42,7 @@ void TBatchedPainter::Draw(const TCoordArray& xs, const TCoordArray& ys, const T
   if (!Batches.OnGrid || !Projection.ReadFromContext() ||
       Projection.NearPlaneCuts(Batches.BoxMin, Batches.BoxMax)) {
     LastRectanglesSent = -1;
-    if (filled) {
-      DrawCubesOneByOne(xs, ys, zs, count, edge, cubeColor);
-    } else {
-      DrawCubeEdgesOneByOne(xs, ys, zs, count, edge, cubeColor);
-    }
+    DrawCubesReference(xs, ys, zs, count, edge, cubeColor, filled);
     return;
   }
 

@@ -67,3 +67,12 @@ void DrawCubeEdgesOneByOne(const TCoordArray& xs, const TCoordArray& ys, const T
       cubeColor, [&] { DrawCubesAt(xs, ys, zs, count, size, GL_QUADS); },
       [&] { DrawCubesAt(xs, ys, zs, count, size, GL_LINE_LOOP); });
 }
+
+void DrawCubesReference(const TCoordArray& xs, const TCoordArray& ys, const TCoordArray& zs,
+                        int count, long double edge, TColorTriple cubeColor, bool filled) {
+  if (filled) {
+    DrawCubesOneByOne(xs, ys, zs, count, edge, cubeColor);
+  } else {
+    DrawCubeEdgesOneByOne(xs, ys, zs, count, edge, cubeColor);
+  }
+}

@@ -24,6 +24,11 @@ void DrawCubesOneByOne(const TCoordArray& xs, const TCoordArray& ys, const TCoor
 void DrawCubeEdgesOneByOne(const TCoordArray& xs, const TCoordArray& ys, const TCoordArray& zs,
                            int count, long double edge, TColorTriple cubeColor);
 
+// The reference drawing of either display mode: DrawCubesOneByOne when
+// `filled`, DrawCubeEdgesOneByOne otherwise.
+void DrawCubesReference(const TCoordArray& xs, const TCoordArray& ys, const TCoordArray& zs,
+                        int count, long double edge, TColorTriple cubeColor, bool filled);
+
 // The edges-only picture: `drawFaces` fills the depth buffer only, pushed
 // slightly back so that the edges lying on the faces stay in front of it; then
 // `drawLines` draws the edges unlit in `lineColor`, and those a solid sponge

@@ -108,10 +108,8 @@ void TFrmGL::PaintScene() {
   if (CubeDrawing == TCubeDrawing::Batched) {
     BatchedPainter.Draw(XCoords, YCoords, ZCoords, CubeCount, CubeEdge, CubeListVersion, CubeColor,
                         NormalView);
-  } else if (NormalView) {
-    DrawCubesOneByOne(XCoords, YCoords, ZCoords, CubeCount, CubeEdge, CubeColor);
   } else {
-    DrawCubeEdgesOneByOne(XCoords, YCoords, ZCoords, CubeCount, CubeEdge, CubeColor);
+    DrawCubesReference(XCoords, YCoords, ZCoords, CubeCount, CubeEdge, CubeColor, NormalView);
   }
 }
 
