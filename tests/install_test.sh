@@ -35,7 +35,7 @@ expected=(
   "Comment\[ru\]=\p{Cyrillic}"
   "Exec=zelvra$"
   "Icon=zelvra$"
-  "Categories=Graphics;Education;$"
+  "Categories=Graphics;3DGraphics;$"
 )
 for line in "${expected[@]}"; do
   grep -qP "^$line" "$entry" || fail "the desktop entry has no line matching ^$line"

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package and checks that it holds the program, the desktop
-# entry and the icons, and that it declares what the program needs to start.
+# entry, the icons, the manual page and the Debian documentation files, that it
+# declares what the program needs to start, and that lintian finds nothing
+# wrong with it.
 # Usage: package_test.sh BUILD_DIR
 set -euo pipefail
 build_dir=$1
@@ -25,7 +27,15 @@ done
 contents=$(dpkg-deb -c "$deb")
 for path in ./usr/bin/zelvra ./usr/share/applications/zelvra.desktop \
   ./usr/share/icons/hicolor/scalable/apps/zelvra.svg \
-  ./usr/share/icons/hicolor/256x256/apps/zelvra.png; do
+  ./usr/share/icons/hicolor/256x256/apps/zelvra.png \
+  ./usr/share/man/man1/zelvra.1.gz \
+  ./usr/share/doc/zelvra/copyright ./usr/share/doc/zelvra/changelog.gz; do
   grep -q " $path$" <<<"$contents" || fail "the package lacks $path"
 done
+
+# Errors and warnings fail; notes (I:) are shown and pass. --allow-root only
+# silences lintian's advice not to run as root, which CI does.
+report=$(lintian --allow-root --display-info --fail-on error,warning "$deb" 2>&1) ||
+  fail "lintian:"$'\n'"$report"
 echo "$(basename "$deb"): Depends: $depends"
+echo "lintian: ${report:-no findings}"
