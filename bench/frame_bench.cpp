@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,9 @@ constexpr int BatchedFramesPerView = 15;
 // Channel tolerance of the picture comparison: colours are computed the same
 // way on both paths, so only rasterisation differences remain.
 constexpr int ColorTolerance = 2;
+
+// Memory probes that gave no reading; the run then ends with status 1.
+int FailedMemoryProbes = 0;
 
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
@@ -65,26 +69,20 @@ TTimings MedianMilliseconds(TFrmGL& form, TCubeDrawing drawing, int frames) {
   return {Median(frameTimes), Median(sortingTimes)};
 }
 
-QImage PictureOf(TFrmGL& form, TCubeDrawing drawing, const TSceneView& view) {
-  form.CubeDrawing = drawing;
-  SetSceneView(form, view);
-  return RenderFrame(form);
-}
-
-// Peak resident memory of this process so far, in MB.
-double PeakResidentMegabytes() {
+// Peak resident memory of this process so far, in MB; none when the system
+// does not tell.
+std::optional<double> PeakResidentMegabytes() {
   std::ifstream status("/proc/self/status");
   std::string line;
   while (std::getline(status, line))
     if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
-  return 0.0;
+  return std::nullopt;
 }
 
 // The viewer as a person runs it, with the sponge at `level` shown in every
 // view and both display modes, never drawn one cube at a time.
 void ShowLevelBatched(TFrmGL& form, int level) {
-  ResetCubes();
-  for (int step = 0; step < level; ++step) RefineCubes();
+  BuildSponge(level);
   for (bool filled : {true, false}) {
     NormalView = filled;
     for (const TSceneView& view : SceneViews) PictureOf(form, TCubeDrawing::Batched, view);
@@ -92,12 +90,26 @@ void ShowLevelBatched(TFrmGL& form, int level) {
   NormalView = true;
 }
 
-// Peak memory of a fresh copy of this program that only shows `level`.
-double PeakMegabytesShowing(int level) {
+// Peak memory of a fresh copy of this program that only shows `level`, as the
+// column shows it: "failed" when the copy did not run through or gave no
+// reading, with the reason on standard error.
+std::string PeakMegabytesShowing(int level) {
   QProcess child;
+  child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   child.start(QCoreApplication::applicationFilePath(), {"--peak-memory", QString::number(level)});
-  child.waitForFinished(-1);
-  return child.readAllStandardOutput().trimmed().toDouble();
+  const bool ranThrough = child.waitForFinished(-1) && child.exitStatus() == QProcess::NormalExit &&
+                          child.exitCode() == 0;
+  bool isNumber = false;
+  const double megabytes = child.readAllStandardOutput().trimmed().toDouble(&isNumber);
+  if (!ranThrough || !isNumber) {
+    std::fprintf(stderr, "memory probe at level %d failed: %s, exit code %d\n", level,
+                 qPrintable(child.errorString()), child.exitCode());
+    ++FailedMemoryProbes;
+    return "failed";
+  }
+  char column[32];
+  std::snprintf(column, sizeof column, "%.0f", megabytes);
+  return column;
 }
 
 }  // namespace
@@ -113,7 +125,12 @@ int main(int argc, char* argv[]) {
   const QStringList arguments = QCoreApplication::arguments();
   if (arguments.size() == 3 && arguments[1] == "--peak-memory") {
     ShowLevelBatched(form, arguments[2].toInt());
-    std::printf("%.1f\n", PeakResidentMegabytes());
+    const std::optional<double> peak = PeakResidentMegabytes();
+    if (!peak) {
+      std::fprintf(stderr, "no VmHWM line in /proc/self/status\n");
+      return 1;
+    }
+    std::printf("%.1f\n", *peak);
     return 0;
   }
 
@@ -137,10 +154,10 @@ int main(int argc, char* argv[]) {
         MedianMilliseconds(form, TCubeDrawing::OneByOne, ReferenceFramesPerView[level]).Frame;
     const TTimings batched = MedianMilliseconds(form, TCubeDrawing::Batched, BatchedFramesPerView);
     if (level == 0) levelZeroFrame = batched.Frame;
-    std::printf("%-5d %7d %6d/%6d %8.1f %8.1f %7.1f %8.1f %8.1f %10.1f %9.0f\n", level, CubeCount,
+    std::printf("%-5d %7d %6d/%6d %8.1f %8.1f %7.1f %8.1f %8.1f %10.1f %9s\n", level, CubeCount,
                 6 * CubeCount, sent, reference, batched.Frame, reference / batched.Frame,
                 batched.Sorting, batched.Frame / levelZeroFrame, rebuild,
-                PeakMegabytesShowing(level));
+                PeakMegabytesShowing(level).c_str());
     std::fflush(stdout);
 
     for (bool filled : {true, false}) {
@@ -163,5 +180,5 @@ int main(int argc, char* argv[]) {
       "peak MB: a fresh viewer showing that level in every view and mode\n");
   std::printf("\n%-5s %-7s %-7s %7s\n", "level", "mode", "view", "differ");
   for (const std::string& row : pictureRows) std::printf("%s\n", row.c_str());
-  return 0;
+  return FailedMemoryProbes == 0 ? 0 : 1;
 }

@@ -15,21 +15,10 @@ constexpr int ColorTolerance = 2;
 // Zoomed so far that the near plane cuts into the sponge.
 constexpr TSceneView CutOpenView = {"cut open", 0.0f, {0.0f, 1.0f, 0.0f}, 1.6L};
 
-void ShowLevel(int level) {
-  ResetCubes();
-  for (int step = 0; step < level; ++step) RefineCubes();
-}
-
-QImage Picture(TFrmGL& form, TCubeDrawing drawing, const TSceneView& view) {
-  form.CubeDrawing = drawing;
-  SetSceneView(form, view);
-  return RenderFrame(form);
-}
-
 // Compares the batched picture of the current list with the reference one.
 void ExpectSamePicture(TFrmGL& form, const TSceneView& view) {
-  const QImage expected = Picture(form, TCubeDrawing::OneByOne, view);
-  const QImage actual = Picture(form, TCubeDrawing::Batched, view);
+  const QImage expected = PictureOf(form, TCubeDrawing::OneByOne, view);
+  const QImage actual = PictureOf(form, TCubeDrawing::Batched, view);
   const double share = DifferingPixelShare(expected, actual, ColorTolerance);
   QVERIFY2(
       share <= MostDifferingShare,
@@ -42,10 +31,7 @@ class BatchedDrawingTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void init() {
-    ZoomFactor = 1.0L;
-    NormalView = true;
-  }
+  void init() { ResetStartState(); }
 
   void drawsReferencePicture_data() {
     QTest::addColumn<int>("level");
@@ -67,7 +53,7 @@ class BatchedDrawingTest : public QObject {
     QFETCH(int, view);
     QFETCH(bool, filled);
     const auto window = ShowNewWindow();
-    ShowLevel(level);
+    BuildSponge(level);
     NormalView = filled;
     ExpectSamePicture(*window, SceneViews[view]);
     QVERIFY2(window->BatchedPainter.RectanglesSent() > 0, "the batches were not used");
@@ -77,7 +63,7 @@ class BatchedDrawingTest : public QObject {
   // the per-cube drawing has.
   void cutOpenViewFallsBackToReference() {
     const auto window = ShowNewWindow();
-    ShowLevel(2);
+    BuildSponge(2);
     ExpectSamePicture(*window, CutOpenView);
     QCOMPARE(window->BatchedPainter.RectanglesSent(), -1);
   }
@@ -85,10 +71,10 @@ class BatchedDrawingTest : public QObject {
   void refineBetweenFramesDrawsNewList() {
     const auto window = ShowNewWindow();
     TFrmGL& form = *window;
-    ShowLevel(1);
-    const QImage coarse = Picture(form, TCubeDrawing::Batched, SceneViews[0]);
+    BuildSponge(1);
+    const QImage coarse = PictureOf(form, TCubeDrawing::Batched, SceneViews[0]);
     RefineCubes();
-    const QImage refined = Picture(form, TCubeDrawing::Batched, SceneViews[0]);
+    const QImage refined = PictureOf(form, TCubeDrawing::Batched, SceneViews[0]);
     QVERIFY(DifferingPixelShare(coarse, refined, ColorTolerance) > 0.01);
     ExpectSamePicture(form, SceneViews[0]);
   }
@@ -96,8 +82,8 @@ class BatchedDrawingTest : public QObject {
   void resetAfterLargestDrawsOneCube() {
     const auto window = ShowNewWindow();
     TFrmGL& form = *window;
-    ShowLevel(4);
-    Picture(form, TCubeDrawing::Batched, SceneViews[0]);
+    BuildSponge(4);
+    PictureOf(form, TCubeDrawing::Batched, SceneViews[0]);
     ResetCubes();
     ExpectSamePicture(form, SceneViews[0]);
     // From outside, one cube shows three of its faces.

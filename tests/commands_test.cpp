@@ -26,13 +26,7 @@ class CommandsTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void init() {
-    CubeCount = 0;
-    CubeEdge = 0.0L;
-    ZoomFactor = 1.0L;
-    NormalView = true;
-    MouseDragging = false;
-  }
+  void init() { ResetStartState(); }
 
   void menuBarHasItsItemsInOrder() {
     const auto window = ShowNewWindow();

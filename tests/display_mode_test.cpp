@@ -36,16 +36,24 @@ PictureCensus CountMiddle(const QImage& frame) {
   return census;
 }
 
+// Pixels of unlit lines in `lines` that are something else in `picture`.
+int LinePixelsMissingFrom(const QImage& picture, const QImage& lines) {
+  int missing = 0;
+  for (int y = 0; y < lines.height(); ++y)
+    for (int x = 0; x < lines.width(); ++x)
+      if (NearColor(lines.pixelColor(x, y), UnlitRed, 1) &&
+          !NearColor(picture.pixelColor(x, y), UnlitRed, 1))
+        ++missing;
+  return missing;
+}
+
 }  // namespace
 
 class DisplayModeTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void init() {
-    CubeCount = 0;
-    NormalView = true;
-  }
+  void init() { ResetStartState(); }
 
   void dialogLooksAsDesigned() {
     const auto window = ShowNewWindow();
@@ -119,12 +127,19 @@ class DisplayModeTest : public QObject {
     QVERIFY(edgesCensus.unlitRed > 500);
     QVERIFY(edgesCensus.background > 10 * edgesCensus.unlitRed);
 
-    // Hidden lines are removed: far fewer line pixels than with every edge drawn.
+    // Hidden lines are removed: far fewer line pixels than with every edge
+    // drawn. The per-cube drawing sends every edge of every cube; without the
+    // depth test none is hidden, so its picture holds every line of its own
+    // hidden-line picture and more.
+    window->CubeDrawing = TCubeDrawing::OneByOne;
+    const QImage visibleEdges = RenderFrame(*window);
     window->SceneView()->makeCurrent();
     glDisable(GL_DEPTH_TEST);
     const QImage allEdges = RenderFrame(*window);
     window->SceneView()->makeCurrent();
     glEnable(GL_DEPTH_TEST);
+    window->CubeDrawing = TCubeDrawing::Batched;
+    QCOMPARE(LinePixelsMissingFrom(allEdges, visibleEdges), 0);
     QVERIFY(CountMiddle(allEdges).unlitRed > edgesCensus.unlitRed * 3 / 2);
 
     QTest::mouseClick(Form2->RadioButton1, Qt::LeftButton);

@@ -46,6 +46,8 @@ class SoakTest : public QObject {
         Random(Seed) {}
 
  private slots:
+  void init() { ResetStartState(); }
+
   void randomUserActionsKeepProgramSound() {
     qInfo("soak seed %llu, %llu actions (replay with ZELVRA_SOAK_SEED=%llu)", Seed, Actions, Seed);
     const auto window = ShowNewWindow();

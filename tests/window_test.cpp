@@ -110,12 +110,37 @@ class WindowTest : public QObject {
     QVERIFY(std::abs(projection(0, 0) - f / aspect()) < 1e-4);
   }
 
+  // A client area of height 0 gives an infinite aspect ratio: the view set up
+  // for it is degenerate but raises no error, and the next set-up for the real
+  // size brings the picture back. FormResize is called directly: neither the
+  // bare X server nor a window manager hands the window a client area 0 high.
+  void viewSetUpForHeightZeroAndBack() {
+    const auto window = ShowNewWindow();
+    TFrmGL& form = *window;
+    GLView& view = *form.SceneView();
+    const QSize size = view.size();
+    const QImage before = SpongeFrame(form, 1);
+
+    view.resize(size.width(), 0);
+    QCOMPARE(view.ClientHeight(), 0);
+    view.makeCurrent();
+    form.FormResize();
+    view.doneCurrent();
+    QCOMPARE(ContextViewport(form), QRect(0, 0, view.ClientWidth(), 0));
+    QCOMPARE(ContextError(form), GLenum(GL_NO_ERROR));
+
+    view.resize(size);
+    QTRY_COMPARE(view.size(), size);
+    QCOMPARE(ContextViewport(form).height(), view.ClientHeight());
+    const QImage after = RenderFrame(form);
+    QCOMPARE(ContextError(form), GLenum(GL_NO_ERROR));
+    QCOMPARE(DifferingPixelShare(after, before, 0), 0.0);
+  }
+
   void framesLeaveMatrixStackAsFound() {
     const auto window = ShowNewWindow();
     TFrmGL& form = *window;
-    ResetCubes();
-    RefineCubes();
-    RefineCubes();
+    BuildSponge(2);
     RenderFrame(form);
     const int depth = ModelViewStackDepth(form);
     for (int frame = 0; frame < 40; ++frame) RenderFrame(form);
@@ -127,8 +152,7 @@ class WindowTest : public QObject {
   void frameDrawsCurrentListOnly() {
     const auto window = ShowNewWindow();
     TFrmGL& form = *window;
-    ResetCubes();
-    RefineCubes();
+    BuildSponge(1);
     QVERIFY(!NearColor(CentrePixel(RenderFrame(form)), DefaultBackground, 1));
     CubeCount = 0;
     const QImage empty = RenderFrame(form);

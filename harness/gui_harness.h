@@ -12,15 +12,26 @@
 #include "gl_view.h"
 #include "zelvra.h"
 
-// Shared tools for tests that drive the real main window under X (Xvfb in CI).
+// Tools for the tests and the benchmark that drive the real main window under
+// X (Xvfb in CI).
 
-// Puts the module-level state back as it is when the program starts: no cubes,
-// edge 0, no pending zoom.
+// Puts the program back as it starts, for the start of each test: no cubes,
+// edge 0, no pending zoom, the normal view, no drag and the last mouse position
+// (0, 0). The window's colours, its display-mode dialog (hidden, normal view
+// chosen) and its view start anew with each window ShowNewWindow makes; a
+// main window or dialog left over from an earlier test would carry its state
+// over, so finding one fails the test.
 void ResetStartState();
+
+// Resets the cube list and refines it `level` times: the level-n sponge of
+// 20^n cubes.
+void BuildSponge(int level);
 
 // The model-view or projection matrix currently held by the window's context.
 QMatrix4x4 ContextMatrix(TFrmGL& form, unsigned matrixQuery);
 int ModelViewStackDepth(TFrmGL& form);
+// The viewport of the window's context, in device pixels.
+QRect ContextViewport(TFrmGL& form);
 
 // The eye, 9 units back, looking at the sponge tilted 70 degrees about (1,0,1).
 QMatrix4x4 ExpectedBaseView();
@@ -57,6 +68,8 @@ inline constexpr TSceneView SceneViews[] = {
 // Sets the window to `view`, discarding earlier rotation and zoom; the next
 // frame shows it.
 void SetSceneView(TFrmGL& form, const TSceneView& view);
+// The frame `drawing` paints of the current cube list in `view`.
+QImage PictureOf(TFrmGL& form, TCubeDrawing drawing, const TSceneView& view);
 
 // Share of pixels, from 0 to 1, whose colour differs in any channel by more
 // than `tolerance` between two pictures of one size.
@@ -71,7 +84,7 @@ std::unique_ptr<TFrmGL> ShowNewWindow();
 // device-independent pixels) and waits until it is; false if it never gets there.
 bool ResizeClientArea(TFrmGL& form, QSize logicalSize);
 
-// Resets the cube list, refines it `steps` times and paints and reads one frame.
+// Builds the sponge of level `steps` and paints and reads one frame.
 QImage SpongeFrame(TFrmGL& form, int steps);
 
 // The OpenGL error flag of the window's context, GL_NO_ERROR when clear.

@@ -9,11 +9,27 @@
 
 #include "cube_list.h"
 #include "forms.h"
+#include "unit2.h"
 
 void ResetStartState() {
+  // CubeListVersion is left to grow: a painter that has seen a list must see
+  // every later change as one.
   CubeCount = 0;
   CubeEdge = 0.0L;
   ZoomFactor = 1.0L;
+  NormalView = true;
+  MouseDragging = false;
+  LastMouseX = 0;
+  LastMouseY = 0;
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    QVERIFY2(qobject_cast<TFrmGL*>(widget) == nullptr,
+             "a main window of an earlier test is still open");
+  QVERIFY2(Form2 == nullptr, "the display-mode dialog of an earlier test is still there");
+}
+
+void BuildSponge(int level) {
+  ResetCubes();
+  for (int step = 0; step < level; ++step) RefineCubes();
 }
 
 QMatrix4x4 ContextMatrix(TFrmGL& form, unsigned matrixQuery) {
@@ -30,6 +46,14 @@ int ModelViewStackDepth(TFrmGL& form) {
   glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depth);
   form.SceneView()->doneCurrent();
   return depth;
+}
+
+QRect ContextViewport(TFrmGL& form) {
+  GLint viewport[4] = {};
+  form.SceneView()->makeCurrent();
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  form.SceneView()->doneCurrent();
+  return QRect(viewport[0], viewport[1], viewport[2], viewport[3]);
 }
 
 QMatrix4x4 ExpectedBaseView() {
@@ -71,6 +95,12 @@ void SetSceneView(TFrmGL& form, const TSceneView& view) {
   glRotatef(view.DragDegrees, view.DragAxis[0], view.DragAxis[1], view.DragAxis[2]);
   form.SceneView()->doneCurrent();
   ZoomFactor = view.Zoom;
+}
+
+QImage PictureOf(TFrmGL& form, TCubeDrawing drawing, const TSceneView& view) {
+  form.CubeDrawing = drawing;
+  SetSceneView(form, view);
+  return RenderFrame(form);
 }
 
 double DifferingPixelShare(const QImage& a, const QImage& b, int tolerance) {
@@ -123,8 +153,7 @@ bool ResizeClientArea(TFrmGL& form, QSize logicalSize) {
 }
 
 QImage SpongeFrame(TFrmGL& form, int steps) {
-  ResetCubes();
-  for (int step = 0; step < steps; ++step) RefineCubes();
+  BuildSponge(steps);
   return RenderFrame(form);
 }
 
