@@ -12,8 +12,8 @@
 #include "gl_view.h"
 #include "zelvra.h"
 
-// Tools for the tests and the benchmark that drive the real main window under
-// X (Xvfb in CI).
+// Tools for the tests, the benchmark and the screenshot maker that drive the
+// real main window under X (Xvfb in CI).
 
 // Puts the program back as it starts, for the start of each test: no cubes,
 // edge 0, no pending zoom, the normal view, no drag and the last mouse position

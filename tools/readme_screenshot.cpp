@@ -5,8 +5,8 @@
 #include <QTest>
 #include <cstdio>
 
-#include "cube_list.h"
 #include "forms.h"
+#include "gui_harness.h"
 #include "zelvra.h"
 
 int main(int argc, char* argv[]) {
@@ -20,8 +20,7 @@ int main(int argc, char* argv[]) {
   TFrmGL* FrmGL = CreateForms();
   FrmGL->show();
   if (!QTest::qWaitForWindowExposed(FrmGL)) return 1;
-  ResetCubes();
-  for (int step = 0; step < 3; ++step) RefineCubes();
+  BuildSponge(3);
   FrmGL->Repaint();
   QTest::qWait(200);
 
