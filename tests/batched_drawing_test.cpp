@@ -28,7 +28,7 @@ QImage Picture(TFrmGL& form, TCubeDrawing drawing, const TSceneView& view) {
 
 // Compares the batched picture of the current list with the reference one.
 void ExpectSamePicture(TFrmGL& form, const TSceneView& view) {
-  const QImage expected = Picture(form, TCubeDrawing::OneByOne, view);
+  const QImage expected = Picture(form, TCubeDrawing::Reference, view);
   const QImage actual = Picture(form, TCubeDrawing::Batched, view);
   const double share = DifferingPixelShare(expected, actual, ColorTolerance);
   QVERIFY2(
@@ -70,7 +70,9 @@ class BatchedDrawingTest : public QObject {
     ShowLevel(level);
     NormalView = filled;
     ExpectSamePicture(*window, SceneViews[view]);
-    QVERIFY2(window->BatchedPainter.RectanglesSent() > 0, "the batches were not used");
+    const TFrameReport report = window->SceneView()->PaintNow();
+    QVERIFY2(report.Path == TCubeDrawing::Batched && report.RectanglesSent > 0,
+             "the batches were not used");
   }
 
   // Where the near plane cuts the cubes open their insides show, which only
@@ -79,7 +81,7 @@ class BatchedDrawingTest : public QObject {
     const auto window = ShowNewWindow();
     ShowLevel(2);
     ExpectSamePicture(*window, CutOpenView);
-    QCOMPARE(window->BatchedPainter.RectanglesSent(), -1);
+    QCOMPARE(window->SceneView()->PaintNow().Path, TCubeDrawing::Reference);
   }
 
   void refineBetweenFramesDrawsNewList() {
@@ -101,7 +103,7 @@ class BatchedDrawingTest : public QObject {
     ResetCubes();
     ExpectSamePicture(form, SceneViews[0]);
     // From outside, one cube shows three of its faces.
-    QCOMPARE(form.BatchedPainter.RectanglesSent(), 3);
+    QCOMPARE(form.SceneView()->PaintNow().RectanglesSent, 3);
   }
 };
 

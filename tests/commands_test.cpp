@@ -120,7 +120,7 @@ class CommandsTest : public QObject {
 
   void dragRotatesAboutYThenX() {
     const auto window = ShowNewWindow();
-    QWidget* view = window->SceneView();
+    QWindow* view = window->SceneView();
     RenderFrame(*window);
     const QMatrix4x4 base = ContextMatrix(*window, GL_MODELVIEW_MATRIX);
 

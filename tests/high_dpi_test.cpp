@@ -63,7 +63,7 @@ QRect Viewport(TFrmGL& form) {
 
 // Takes the client area's height away in the given way and gives it back.
 void CollapseAndRestore(TFrmGL& form, Collapse collapse) {
-  GLView& view = *form.SceneView();
+  QWidget& view = *form.centralWidget();
   switch (collapse) {
     case Collapse::Minimise:
       form.showMinimized();
@@ -86,11 +86,14 @@ void CollapseAndRestore(TFrmGL& form, Collapse collapse) {
     case Collapse::ViewSetUpForHeightZero:
       // The degenerate projection of an infinite aspect ratio, made on purpose.
       view.resize(ClientSize.width(), 0);
-      view.makeCurrent();
+      form.SceneView()->makeCurrent();
       form.FormResize();
-      view.doneCurrent();
+      form.SceneView()->doneCurrent();
       QCOMPARE(ContextError(form), GLenum(GL_NO_ERROR));
       view.resize(ClientSize);
+      // The drawing area is a native window: it learns its size back from the
+      // window system, and sets the view up again then.
+      QTRY_COMPARE(Viewport(form), QRect(QPoint(0, 0), ClientSize * Ratio));
       break;
   }
 }
@@ -109,7 +112,7 @@ class HighDpiTest : public QObject {
     const auto window = ShowNewWindow();
     TFrmGL& form = *window;
     QVERIFY(ResizeClientArea(form, ClientSize));
-    QCOMPARE(form.SceneView()->devicePixelRatioF(), qreal(Ratio));
+    QCOMPARE(form.SceneView()->devicePixelRatio(), qreal(Ratio));
 
     const QImage frame = SpongeFrame(form, 1);
     QCOMPARE(frame.size(), ClientSize * Ratio);
