@@ -136,6 +136,32 @@ class WindowTest : public QObject {
     QVERIFY(
         NearColor(empty.pixelColor(empty.width() / 3, empty.height() / 3), DefaultBackground, 1));
   }
+
+  // A list prepared before painting, as a command can do it, is not built
+  // again by the frame; a list nobody prepared is built by the first frame
+  // that draws it, and only by that one.
+  void frameBuildsOnlyUnpreparedList() {
+    const auto window = ShowNewWindow();
+    TFrmGL& form = *window;
+    ResetCubes();
+    RefineCubes();
+    RefineCubes();
+    const TFrameReport coarse = form.SceneView()->PaintNow();
+    QVERIFY(coarse.PreparingMilliseconds > 0.0);
+    QCOMPARE(form.SceneView()->PaintNow().PreparingMilliseconds, 0.0);
+
+    RefineCubes();
+    form.CopyCubeCentres();
+    form.FramePainter.PrepareCubeList(form.CopiedCubes());
+    const TFrameReport report = form.SceneView()->PaintNow();
+    QCOMPARE(report.PreparingMilliseconds, 0.0);
+    QCOMPARE(report.Path, TCubeDrawing::Batched);
+    // The new list, not the one drawn before the refine.
+    QVERIFY2(report.RectanglesSent > coarse.RectanglesSent,
+             qPrintable(QString("%1 rectangles after the refine, %2 before")
+                            .arg(report.RectanglesSent)
+                            .arg(coarse.RectanglesSent)));
+  }
 };
 
 ZELVRA_GUI_TEST_MAIN(WindowTest)

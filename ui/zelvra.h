@@ -50,6 +50,12 @@ class TFrmGL : public QMainWindow {
   // Lets go of the context before the window goes away.
   void FormDestroy();
 
+  // Copies cubes 1..CubeCount of the cube list into the coordinate arrays,
+  // which are all the drawing reads; painting does it first in every frame.
+  void CopyCubeCentres();
+  // The cubes as copied, for FramePainter.
+  TCubeSet CopiedCubes() const;
+
   // Keyboard: `key` is a virtual-key code (27 Escape, 68 D, 85 U).
   void FormKeyDown(int key);
   // Mouse, in client pixels; every button drags.
@@ -83,10 +89,6 @@ class TFrmGL : public QMainWindow {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
-  // Copies cubes 1..CubeCount of the cube list into the coordinate arrays,
-  // which are all the drawing reads.
-  void CopyCubeCentres();
-  TCubeSet CopiedCubes() const;
   void CreateMainMenu();
   // Adds a menu item that runs `handler` when chosen.
   void AddCommand(QWidget* menu, const char* name, const QString& caption,
