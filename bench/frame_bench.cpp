@@ -34,17 +34,21 @@ double Median(std::vector<double> values) {
   return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
+struct TTimedFrame {
+  double Milliseconds;
+  TFrameReport Report;
+};
+
 // One frame drawn and presented the way a repaint request does it; the clock
 // stops once the renderer has finished.
-double FrameMilliseconds(TFrmGL& form) {
+TTimedFrame TimedFrame(TFrmGL& form) {
   QElapsedTimer timer;
   timer.start();
-  form.Repaint();
-  QCoreApplication::sendPostedEvents();
+  const TFrameReport report = form.SceneView()->PaintNow();
   form.SceneView()->makeCurrent();
   glFinish();
   form.SceneView()->doneCurrent();
-  return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+  return {static_cast<double>(timer.nsecsElapsed()) / 1e6, report};
 }
 
 struct TTimings {
@@ -60,10 +64,11 @@ TTimings MedianMilliseconds(TFrmGL& form, TCubeDrawing drawing, int frames) {
   std::vector<double> sortingTimes;
   for (const TSceneView& view : SceneViews) {
     SetSceneView(form, view);
-    FrameMilliseconds(form);
+    TimedFrame(form);
     for (int frame = 0; frame < frames; ++frame) {
-      frameTimes.push_back(FrameMilliseconds(form));
-      sortingTimes.push_back(form.BatchedPainter.LastSortingMilliseconds());
+      const TTimedFrame timed = TimedFrame(form);
+      frameTimes.push_back(timed.Milliseconds);
+      sortingTimes.push_back(timed.Report.DecidingMilliseconds);
     }
   }
   return {Median(frameTimes), Median(sortingTimes)};
@@ -146,12 +151,12 @@ int main(int argc, char* argv[]) {
     }
     form.CubeDrawing = TCubeDrawing::Batched;
     SetSceneView(form, SceneViews[0]);
-    FrameMilliseconds(form);
-    const double rebuild = form.BatchedPainter.LastRebuildMilliseconds();
-    const int sent = form.BatchedPainter.RectanglesSent();
+    const TFrameReport first = TimedFrame(form).Report;
+    const double rebuild = first.PreparingMilliseconds;
+    const int sent = first.RectanglesSent;
 
     const double reference =
-        MedianMilliseconds(form, TCubeDrawing::OneByOne, ReferenceFramesPerView[level]).Frame;
+        MedianMilliseconds(form, TCubeDrawing::Reference, ReferenceFramesPerView[level]).Frame;
     const TTimings batched = MedianMilliseconds(form, TCubeDrawing::Batched, BatchedFramesPerView);
     if (level == 0) levelZeroFrame = batched.Frame;
     std::printf("%-5d %7d %6d/%6d %8.1f %8.1f %7.1f %8.1f %8.1f %10.1f %9s\n", level, CubeCount,
@@ -163,7 +168,7 @@ int main(int argc, char* argv[]) {
     for (bool filled : {true, false}) {
       NormalView = filled;
       for (const TSceneView& view : SceneViews) {
-        const QImage expected = PictureOf(form, TCubeDrawing::OneByOne, view);
+        const QImage expected = PictureOf(form, TCubeDrawing::Reference, view);
         const QImage actual = PictureOf(form, TCubeDrawing::Batched, view);
         char row[128];
         std::snprintf(row, sizeof row, "%-5d %-7s %-7s %6.3f%%", level, filled ? "filled" : "edges",

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <chrono>
 
-#include "frame_painter.h"
+#include "reference_drawing.h"
 
 namespace {
 
@@ -32,23 +32,25 @@ std::array<TVertex, 4> TileCorners(const TFaceTile& tile) {
 
 }  // namespace
 
-void TBatchedPainter::Draw(const TCoordArray& xs, const TCoordArray& ys, const TCoordArray& zs,
-                           int count, long double edge, std::uint64_t listVersion,
-                           TColorTriple cubeColor, bool filled) {
-  RebuildIfStale(xs, ys, zs, count, edge, listVersion);
-  LastRectanglesSent = 0;
-  if (count == 0) return;
+TFrameReport TBatchedPainter::Draw(const TCoordArray& xs, const TCoordArray& ys,
+                                   const TCoordArray& zs, int count, long double edge,
+                                   std::uint64_t listVersion, TColorTriple cubeColor, bool filled) {
+  Prepare(xs, ys, zs, count, edge, listVersion);
+  TFrameReport report;
+  if (count == 0) return report;
 
   if (!Batches.OnGrid || !Projection.ReadFromContext() ||
       Projection.NearPlaneCuts(Batches.BoxMin, Batches.BoxMax)) {
-    LastRectanglesSent = -1;
+    report.Path = TCubeDrawing::Reference;
     DrawCubesReference(xs, ys, zs, count, edge, cubeColor, filled);
-    return;
+    return report;
   }
 
   const auto start = std::chrono::steady_clock::now();
   GatherVisible(!filled);
-  SortingMilliseconds = MillisecondsSince(start);
+  report.DecidingMilliseconds = MillisecondsSince(start);
+  for (const std::vector<TVertex>& quads : VisibleQuads)
+    report.RectanglesSent += static_cast<int>(quads.size()) / 4;
   glEnableClientState(GL_VERTEX_ARRAY);
   glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
   if (filled) {
@@ -59,21 +61,21 @@ void TBatchedPainter::Draw(const TCoordArray& xs, const TCoordArray& ys, const T
         cubeColor, [this] { SendFaces(); }, [this] { SendEdges(); });
   }
   glDisableClientState(GL_VERTEX_ARRAY);
+  return report;
 }
 
-void TBatchedPainter::RebuildIfStale(const TCoordArray& xs, const TCoordArray& ys,
-                                     const TCoordArray& zs, int count, long double edge,
-                                     std::uint64_t listVersion) {
-  if (Built && listVersion == BuiltVersion && count == BuiltCount && edge == BuiltEdge) return;
-  const auto start = std::chrono::steady_clock::now();
+bool TBatchedPainter::Prepare(const TCoordArray& xs, const TCoordArray& ys, const TCoordArray& zs,
+                              int count, long double edge, std::uint64_t listVersion) {
+  if (Built && listVersion == BuiltVersion && count == BuiltCount && edge == BuiltEdge)
+    return false;
   Builder.Build(xs, ys, zs, count, edge, Batches);
   // Room for a frame that shows everything, so that frames never allocate.
   FacingTiles.reserve(Batches.Tiles.size());
-  RebuildMilliseconds = MillisecondsSince(start);
   Built = true;
   BuiltVersion = listVersion;
   BuiltCount = count;
   BuiltEdge = edge;
+  return true;
 }
 
 void TBatchedPainter::GatherVisible(bool withEdges) {
@@ -142,7 +144,6 @@ void TBatchedPainter::SendFaces() {
       glNormal3fv(normal);
       glVertexPointer(3, GL_FLOAT, 0, quads.data());
       glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(quads.size()));
-      LastRectanglesSent += static_cast<int>(quads.size()) / 4;
     }
   }
 }

@@ -7,6 +7,7 @@
 #include "color_triple.h"
 #include "coord_array.h"
 #include "face_batches.h"
+#include "frame_report.h"
 #include "occlusion_buffer.h"
 #include "screen_projection.h"
 
@@ -18,25 +19,22 @@
 // model-view matrix as it found them.
 class TBatchedPainter {
  public:
-  // Draws cubes 1..count of the coordinate arrays filled and lit in
-  // `cubeColor`, or with `filled` false only their visible edges. The batches
-  // are rebuilt first when `listVersion`, `count` or `edge` differ from the
-  // last build. Falls back to the per-cube drawing when the cubes are not on
-  // one grid or the near plane cuts into them (then the inside of the cubes
-  // shows, which the batches leave out).
-  void Draw(const TCoordArray& xs, const TCoordArray& ys, const TCoordArray& zs, int count,
-            long double edge, std::uint64_t listVersion, TColorTriple cubeColor, bool filled);
+  // Builds the batches for cubes 1..count of the coordinate arrays unless they
+  // are built already for this `listVersion`, `count` and `edge`. Returns true
+  // when it built.
+  bool Prepare(const TCoordArray& xs, const TCoordArray& ys, const TCoordArray& zs, int count,
+               long double edge, std::uint64_t listVersion);
 
-  // Rectangles sent in the last frame, or -1 when it used the per-cube drawing.
-  int RectanglesSent() const { return LastRectanglesSent; }
-  // Milliseconds the last rebuild of the batches took.
-  double LastRebuildMilliseconds() const { return RebuildMilliseconds; }
-  // Milliseconds the last frame spent deciding what to send.
-  double LastSortingMilliseconds() const { return SortingMilliseconds; }
+  // Draws cubes 1..count of the coordinate arrays filled and lit in
+  // `cubeColor`, or with `filled` false only their visible edges. Prepares the
+  // batches first when they are stale. Falls back to the per-cube drawing when
+  // the cubes are not on one grid or the near plane cuts into them (then the
+  // inside of the cubes shows, which the batches leave out).
+  TFrameReport Draw(const TCoordArray& xs, const TCoordArray& ys, const TCoordArray& zs, int count,
+                    long double edge, std::uint64_t listVersion, TColorTriple cubeColor,
+                    bool filled);
 
  private:
-  void RebuildIfStale(const TCoordArray& xs, const TCoordArray& ys, const TCoordArray& zs,
-                      int count, long double edge, std::uint64_t listVersion);
   // Fills the per-frame arrays with what the current view can show.
   void GatherVisible(bool withEdges);
   void AddEdges(const TFaceTile& tile, const TGridRectangle& rectangle);
@@ -49,9 +47,6 @@ class TBatchedPainter {
   std::uint64_t BuiltVersion = 0;
   int BuiltCount = 0;
   long double BuiltEdge = 0.0L;
-  double RebuildMilliseconds = 0.0;
-  double SortingMilliseconds = 0.0;
-  int LastRectanglesSent = 0;
 
   // Per frame; their storage lasts from frame to frame.
   TScreenProjection Projection;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "coord_array.h"
+#include "vertex.h"
 
 // Drawing data that depends on the cube list alone, built when the list
 // changes rather than every frame. It holds what a person can see of the solid
@@ -12,8 +13,6 @@
 // rectangles on the axis-aligned planes they lie in. Each plane is cut into
 // square tiles so that a frame can leave out the parts it finds hidden. Knows
 // nothing of OpenGL.
-
-using TVertex = std::array<float, 3>;
 
 // A square piece of one axis-aligned plane, with the faces in it that share an
 // outward normal.

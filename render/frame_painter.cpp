@@ -2,7 +2,11 @@
 
 #include <GL/gl.h>
 
-#include "dglut.h"
+#include <chrono>
+
+#include "reference_drawing.h"
+
+namespace {
 
 void ClearFrame(TColorTriple backColor) {
   glClearColor(backColor.r, backColor.g, backColor.b, 1.0f);
@@ -15,64 +19,30 @@ void ApplyZoom(long double& zoomFactor) {
   zoomFactor = 1.0L;
 }
 
-void DrawCubesOneByOne(const TCoordArray& xs, const TCoordArray& ys, const TCoordArray& zs,
-                       int count, long double edge, TColorTriple cubeColor) {
-  glPushMatrix();
-  for (int i = 1; i <= count; ++i) {
-    glPushMatrix();
-    glTranslatef(xs[i], ys[i], zs[i]);
-    glColor3f(cubeColor.r, cubeColor.g, cubeColor.b);
-    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-    SolidCube(static_cast<double>(edge));
-    glPopMatrix();
-  }
-  glPopMatrix();
-}
-
-namespace {
-
-void DrawCubesAt(const TCoordArray& xs, const TCoordArray& ys, const TCoordArray& zs, int count,
-                 float edge, GLenum primitiveType) {
-  for (int i = 1; i <= count; ++i) {
-    glPushMatrix();
-    glTranslatef(xs[i], ys[i], zs[i]);
-    CubeFaces(edge, primitiveType);
-    glPopMatrix();
-  }
-}
-
 }  // namespace
 
-void BeginHiddenLineMask() {
-  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-  glEnable(GL_POLYGON_OFFSET_FILL);
-  glPolygonOffset(1.0f, 1.0f);
-  glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+void TFramePainter::PrepareCubeList(const TCubeSet& cubes) {
+  Batched.Prepare(cubes.XCoords, cubes.YCoords, cubes.ZCoords, cubes.Count, cubes.Edge,
+                  cubes.Version);
 }
 
-void BeginVisibleLines(TColorTriple lineColor) {
-  glDisable(GL_POLYGON_OFFSET_FILL);
-  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  glDisable(GL_LIGHTING);
-  glColor3f(lineColor.r, lineColor.g, lineColor.b);
-}
-
-void EndVisibleLines() { glEnable(GL_LIGHTING); }
-
-void DrawCubeEdgesOneByOne(const TCoordArray& xs, const TCoordArray& ys, const TCoordArray& zs,
-                           int count, long double edge, TColorTriple cubeColor) {
-  const auto size = static_cast<float>(edge);
-  // Every face outline traces its four edges.
-  DrawVisibleEdges(
-      cubeColor, [&] { DrawCubesAt(xs, ys, zs, count, size, GL_QUADS); },
-      [&] { DrawCubesAt(xs, ys, zs, count, size, GL_LINE_LOOP); });
-}
-
-void DrawCubesReference(const TCoordArray& xs, const TCoordArray& ys, const TCoordArray& zs,
-                        int count, long double edge, TColorTriple cubeColor, bool filled) {
-  if (filled) {
-    DrawCubesOneByOne(xs, ys, zs, count, edge, cubeColor);
-  } else {
-    DrawCubeEdgesOneByOne(xs, ys, zs, count, edge, cubeColor);
+TFrameReport TFramePainter::Paint(const TFrameInput& input) {
+  const TCubeSet& cubes = input.Cubes;
+  ClearFrame(input.BackColor);
+  ApplyZoom(input.ZoomFactor);
+  if (input.Drawing == TCubeDrawing::Reference) {
+    DrawCubesReference(cubes.XCoords, cubes.YCoords, cubes.ZCoords, cubes.Count, cubes.Edge,
+                       input.CubeColor, input.Filled);
+    return {.Path = TCubeDrawing::Reference};
   }
+
+  const auto start = std::chrono::steady_clock::now();
+  const bool prepared = Batched.Prepare(cubes.XCoords, cubes.YCoords, cubes.ZCoords, cubes.Count,
+                                        cubes.Edge, cubes.Version);
+  const std::chrono::duration<double, std::milli> preparing =
+      std::chrono::steady_clock::now() - start;
+  TFrameReport report = Batched.Draw(cubes.XCoords, cubes.YCoords, cubes.ZCoords, cubes.Count,
+                                     cubes.Edge, cubes.Version, input.CubeColor, input.Filled);
+  if (prepared) report.PreparingMilliseconds = preparing.count();
+  return report;
 }

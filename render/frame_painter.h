@@ -1,47 +1,49 @@
 #pragma once
 
+#include <cstdint>
+
+#include "batched_painter.h"
 #include "color_triple.h"
 #include "coord_array.h"
+#include "frame_report.h"
 
-// Clears colour and depth to the background colour.
-void ClearFrame(TColorTriple backColor);
+// The cubes a frame shows: centres 1..Count of the coordinate arrays, all of
+// edge Edge. Version changes whenever the cube list does.
+struct TCubeSet {
+  const TCoordArray& XCoords;
+  const TCoordArray& YCoords;
+  const TCoordArray& ZCoords;
+  int Count;
+  long double Edge;
+  std::uint64_t Version;
+};
 
-// Folds the pending zoom into the model-view matrix as one uniform scale and
-// sets the pending factor back to 1. The scale stays in the matrix, so zoom
-// accumulates from frame to frame until the next view set-up.
-void ApplyZoom(long double& zoomFactor);
+// Everything one frame is painted from.
+struct TFrameInput {
+  TCubeSet Cubes;
+  TColorTriple BackColor;
+  TColorTriple CubeColor;
+  // True draws filled, lit cubes; false only the edges a solid sponge shows.
+  bool Filled;
+  // Pending zoom factor, folded into the view by the frame and set back to 1.
+  long double& ZoomFactor;
+  TCubeDrawing Drawing;
+};
 
-// Draws cubes 1..count one by one in immediate mode, each translated to its
-// centre, filled and lit in `cubeColor`. This is the reference drawing.
-// Leaves the model-view matrix as it found it.
-void DrawCubesOneByOne(const TCoordArray& xs, const TCoordArray& ys, const TCoordArray& zs,
-                       int count, long double edge, TColorTriple cubeColor);
+// Paints whole frames of the sponge into the current OpenGL context.
+class TFramePainter {
+ public:
+  // Builds the drawing data for `cubes` unless it is already built for that
+  // list, so that a command that changes the list can pay for it there rather
+  // than in the next frame. Painting prepares a list that is still stale.
+  void PrepareCubeList(const TCubeSet& cubes);
 
-// Edges-only counterpart of DrawCubesOneByOne and its reference: every cube
-// edge as an unlit line in `cubeColor`, with the lines a solid sponge would
-// hide removed (see DrawVisibleEdges). Leaves the fixed state and the
-// model-view matrix as it found them.
-void DrawCubeEdgesOneByOne(const TCoordArray& xs, const TCoordArray& ys, const TCoordArray& zs,
-                           int count, long double edge, TColorTriple cubeColor);
+  // Clears to the background colour, multiplies the pending zoom onto the
+  // model-view matrix as one uniform scale (it stays there, so zoom
+  // accumulates until the next view set-up) and sets it back to 1, then draws
+  // the cubes. Leaves the model-view matrix stack as deep as it found it.
+  TFrameReport Paint(const TFrameInput& input);
 
-// The reference drawing of either display mode: DrawCubesOneByOne when
-// `filled`, DrawCubeEdgesOneByOne otherwise.
-void DrawCubesReference(const TCoordArray& xs, const TCoordArray& ys, const TCoordArray& zs,
-                        int count, long double edge, TColorTriple cubeColor, bool filled);
-
-// The edges-only picture: `drawFaces` fills the depth buffer only, pushed
-// slightly back so that the edges lying on the faces stay in front of it; then
-// `drawLines` draws the edges unlit in `lineColor`, and those a solid sponge
-// would hide fail the depth test. Leaves the fixed state as it found it.
-void BeginHiddenLineMask();
-void BeginVisibleLines(TColorTriple lineColor);
-void EndVisibleLines();
-
-template <typename DrawFaces, typename DrawLines>
-void DrawVisibleEdges(TColorTriple lineColor, DrawFaces drawFaces, DrawLines drawLines) {
-  BeginHiddenLineMask();
-  drawFaces();
-  BeginVisibleLines(lineColor);
-  drawLines();
-  EndVisibleLines();
-}
+ private:
+  TBatchedPainter Batched;
+};

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "face_batches.h"
+#include "vertex.h"
 
 // Where points of the model land in the window, from the model-view and
 // projection matrices and the viewport of the current context. Read once per

@@ -17,7 +17,7 @@ constexpr TSceneView CutOpenView = {"cut open", 0.0f, {0.0f, 1.0f, 0.0f}, 1.6L};
 
 // Compares the batched picture of the current list with the reference one.
 void ExpectSamePicture(TFrmGL& form, const TSceneView& view) {
-  const QImage expected = PictureOf(form, TCubeDrawing::OneByOne, view);
+  const QImage expected = PictureOf(form, TCubeDrawing::Reference, view);
   const QImage actual = PictureOf(form, TCubeDrawing::Batched, view);
   const double share = DifferingPixelShare(expected, actual, ColorTolerance);
   QVERIFY2(
@@ -56,7 +56,9 @@ class BatchedDrawingTest : public QObject {
     BuildSponge(level);
     NormalView = filled;
     ExpectSamePicture(*window, SceneViews[view]);
-    QVERIFY2(window->BatchedPainter.RectanglesSent() > 0, "the batches were not used");
+    const TFrameReport report = window->SceneView()->PaintNow();
+    QVERIFY2(report.Path == TCubeDrawing::Batched && report.RectanglesSent > 0,
+             "the batches were not used");
   }
 
   // Where the near plane cuts the cubes open their insides show, which only
@@ -65,7 +67,7 @@ class BatchedDrawingTest : public QObject {
     const auto window = ShowNewWindow();
     BuildSponge(2);
     ExpectSamePicture(*window, CutOpenView);
-    QCOMPARE(window->BatchedPainter.RectanglesSent(), -1);
+    QCOMPARE(window->SceneView()->PaintNow().Path, TCubeDrawing::Reference);
   }
 
   void refineBetweenFramesDrawsNewList() {
@@ -87,7 +89,7 @@ class BatchedDrawingTest : public QObject {
     ResetCubes();
     ExpectSamePicture(form, SceneViews[0]);
     // From outside, one cube shows three of its faces.
-    QCOMPARE(form.BatchedPainter.RectanglesSent(), 3);
+    QCOMPARE(form.SceneView()->PaintNow().RectanglesSent, 3);
   }
 };
 

@@ -66,26 +66,39 @@ class CommandsTest : public QObject {
   }
 
   // Keys arrive as Qt reports them: the upper-case key code, the typed text and,
-  // for capitals, Shift.
+  // for capitals, Shift. They reach the same handler whether the main window
+  // or the drawing area, a native window of its own, has the focus.
   void zoomCommandsAndKeys_data() {
     QTest::addColumn<int>("key");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("menuItem");
     QTest::addColumn<int>("steps");  // +1 larger, -1 smaller, 0 unchanged
-    QTest::newRow("D") << int(Qt::Key_D) << "D" << QString() << -1;
-    QTest::newRow("U") << int(Qt::Key_U) << "U" << QString() << 1;
-    QTest::newRow("d") << int(Qt::Key_D) << "d" << QString() << -1;
-    QTest::newRow("u") << int(Qt::Key_U) << "u" << QString() << 1;
-    QTest::newRow("Cyrillic VE on D") << 0x0412 << "В" << QString() << -1;
-    QTest::newRow("Cyrillic ve on D") << 0x0412 << "в" << QString() << -1;
-    QTest::newRow("Cyrillic GHE on U") << 0x0413 << "Г" << QString() << 1;
-    QTest::newRow("Cyrillic ghe on U") << 0x0413 << "г" << QString() << 1;
-    QTest::newRow("A") << int(Qt::Key_A) << "a" << QString() << 0;
-    QTest::newRow("Cyrillic u on E") << 0x0423 << "у" << QString() << 0;
-    QTest::newRow("space") << int(Qt::Key_Space) << " " << QString() << 0;
-    QTest::newRow("F1") << int(Qt::Key_F1) << QString() << QString() << 0;
-    QTest::newRow("menu smaller") << 0 << QString() << QString("N6") << -1;
-    QTest::newRow("menu larger") << 0 << QString() << QString("N7") << 1;
+    QTest::addColumn<bool>("toDrawingArea");
+    const struct {
+      const char* name;
+      int key;
+      const char* text;
+      int steps;
+    } keys[] = {
+        {"D", Qt::Key_D, "D", -1},
+        {"U", Qt::Key_U, "U", 1},
+        {"d", Qt::Key_D, "d", -1},
+        {"u", Qt::Key_U, "u", 1},
+        {"Cyrillic VE on D", 0x0412, "В", -1},
+        {"Cyrillic ve on D", 0x0412, "в", -1},
+        {"Cyrillic GHE on U", 0x0413, "Г", 1},
+        {"Cyrillic ghe on U", 0x0413, "г", 1},
+        {"A", Qt::Key_A, "a", 0},
+        {"Cyrillic u on E", 0x0423, "у", 0},
+        {"space", Qt::Key_Space, " ", 0},
+        {"F1", Qt::Key_F1, "", 0},
+    };
+    for (bool toDrawingArea : {false, true})
+      for (const auto& key : keys)
+        QTest::addRow("%s to the %s", key.name, toDrawingArea ? "drawing area" : "main window")
+            << key.key << QString::fromUtf8(key.text) << QString() << key.steps << toDrawingArea;
+    QTest::newRow("menu smaller") << 0 << QString() << QString("N6") << -1 << false;
+    QTest::newRow("menu larger") << 0 << QString() << QString("N7") << 1 << false;
   }
 
   void zoomCommandsAndKeys() {
@@ -93,16 +106,19 @@ class CommandsTest : public QObject {
     QFETCH(QString, text);
     QFETCH(QString, menuItem);
     QFETCH(int, steps);
+    QFETCH(bool, toDrawingArea);
     const auto window = ShowNewWindow();
     RenderFrame(*window);
     const float before = ViewScale(*window);
     const Qt::KeyboardModifiers modifiers =
         text.size() == 1 && text[0].isUpper() ? Qt::ShiftModifier : Qt::NoModifier;
     for (int press = 0; press < 3; ++press) {
-      if (menuItem.isEmpty()) {
-        QTest::sendKeyEvent(QTest::Click, window.get(), Qt::Key(key), text, modifiers);
-      } else {
+      if (!menuItem.isEmpty()) {
         TriggerMenuItem(*window, qPrintable(menuItem));
+      } else if (toDrawingArea) {
+        QTest::sendKeyEvent(QTest::Click, window->SceneView(), Qt::Key(key), text, modifiers);
+      } else {
+        QTest::sendKeyEvent(QTest::Click, window.get(), Qt::Key(key), text, modifiers);
       }
     }
     RenderFrame(*window);
@@ -112,9 +128,26 @@ class CommandsTest : public QObject {
     QVERIFY(window->isVisible());
   }
 
+  // Giving the drawing area the focus hands it to its native window, which
+  // then receives the keys itself.
+  void focusedDrawingAreaTakesKeys() {
+    const auto window = ShowNewWindow();
+    window->activateWindow();
+    window->centralWidget()->setFocus();
+    QTRY_COMPARE(QGuiApplication::focusWindow(), window->SceneView());
+    RenderFrame(*window);
+    const float before = ViewScale(*window);
+    QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_U);
+    RenderFrame(*window);
+    QVERIFY(std::abs(ViewScale(*window) / before - 1.01) < 1e-5);
+
+    QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Escape);
+    QVERIFY(!window->isVisible());
+  }
+
   void dragRotatesAboutYThenX() {
     const auto window = ShowNewWindow();
-    QWidget* view = window->SceneView();
+    QWindow* view = window->SceneView();
     RenderFrame(*window);
     const QMatrix4x4 base = ContextMatrix(*window, GL_MODELVIEW_MATRIX);
 

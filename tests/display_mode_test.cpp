@@ -131,7 +131,7 @@ class DisplayModeTest : public QObject {
     // drawn. The per-cube drawing sends every edge of every cube; without the
     // depth test none is hidden, so its picture holds every line of its own
     // hidden-line picture and more.
-    window->CubeDrawing = TCubeDrawing::OneByOne;
+    window->CubeDrawing = TCubeDrawing::Reference;
     const QImage visibleEdges = RenderFrame(*window);
     window->SceneView()->makeCurrent();
     glDisable(GL_DEPTH_TEST);

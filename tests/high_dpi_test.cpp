@@ -49,7 +49,7 @@ class HighDpiTest : public QObject {
     const auto window = ShowNewWindow();
     TFrmGL& form = *window;
     QVERIFY(ResizeClientArea(form, ClientSize));
-    QCOMPARE(form.SceneView()->devicePixelRatioF(), qreal(Ratio));
+    QCOMPARE(form.SceneView()->devicePixelRatio(), qreal(Ratio));
 
     const QImage frame = SpongeFrame(form, 1);
     QCOMPARE(frame.size(), ClientSize * Ratio);

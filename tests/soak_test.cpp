@@ -76,13 +76,13 @@ class SoakTest : public QObject {
   int Between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(Random); }
 
   QPoint AnyPoint() {
-    const QWidget* view = Form->SceneView();
+    const QWindow* view = Form->SceneView();
     return QPoint(Between(-100, view->width() + 100), Between(-100, view->height() + 100));
   }
 
   // Returns what was done, for the failure message.
   QString Act() {
-    QWidget* view = Form->SceneView();
+    QWindow* view = Form->SceneView();
     switch (Pick(16)) {
       case 0:
         TriggerMenuItem(*Form, "N1");

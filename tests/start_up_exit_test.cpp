@@ -27,7 +27,7 @@ void PressEscapeAfterFirstFrame() {
     if (form == nullptr || !form->isVisible()) return;
     poll->stop();
     QObject::connect(
-        form->SceneView(), &QOpenGLWidget::frameSwapped, form,
+        form->SceneView(), &GLView::frameSwapped, form,
         [form] { QTest::keyClick(form, Qt::Key_Escape); }, Qt::QueuedConnection);
     form->Repaint();
   });

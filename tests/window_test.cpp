@@ -118,18 +118,20 @@ class WindowTest : public QObject {
     const auto window = ShowNewWindow();
     TFrmGL& form = *window;
     GLView& view = *form.SceneView();
-    const QSize size = view.size();
+    // The drawing area is a native window that follows its container.
+    QWidget& area = *form.centralWidget();
+    const QSize size = area.size();
     const QImage before = SpongeFrame(form, 1);
 
-    view.resize(size.width(), 0);
-    QCOMPARE(view.ClientHeight(), 0);
+    area.resize(size.width(), 0);
+    QTRY_COMPARE(view.ClientHeight(), 0);
     view.makeCurrent();
     form.FormResize();
     view.doneCurrent();
     QCOMPARE(ContextViewport(form), QRect(0, 0, view.ClientWidth(), 0));
     QCOMPARE(ContextError(form), GLenum(GL_NO_ERROR));
 
-    view.resize(size);
+    area.resize(size);
     QTRY_COMPARE(view.size(), size);
     QCOMPARE(ContextViewport(form).height(), view.ClientHeight());
     const QImage after = RenderFrame(form);
@@ -159,6 +161,32 @@ class WindowTest : public QObject {
     QVERIFY(NearColor(CentrePixel(empty), DefaultBackground, 1));
     QVERIFY(
         NearColor(empty.pixelColor(empty.width() / 3, empty.height() / 3), DefaultBackground, 1));
+  }
+
+  // A list prepared before painting, as a command can do it, is not built
+  // again by the frame; a list nobody prepared is built by the first frame
+  // that draws it, and only by that one.
+  void frameBuildsOnlyUnpreparedList() {
+    const auto window = ShowNewWindow();
+    TFrmGL& form = *window;
+    ResetCubes();
+    RefineCubes();
+    RefineCubes();
+    const TFrameReport coarse = form.SceneView()->PaintNow();
+    QVERIFY(coarse.PreparingMilliseconds > 0.0);
+    QCOMPARE(form.SceneView()->PaintNow().PreparingMilliseconds, 0.0);
+
+    RefineCubes();
+    form.CopyCubeCentres();
+    form.FramePainter.PrepareCubeList(form.CopiedCubes());
+    const TFrameReport report = form.SceneView()->PaintNow();
+    QCOMPARE(report.PreparingMilliseconds, 0.0);
+    QCOMPARE(report.Path, TCubeDrawing::Batched);
+    // The new list, not the one drawn before the refine.
+    QVERIFY2(report.RectanglesSent > coarse.RectanglesSent,
+             qPrintable(QString("%1 rectangles after the refine, %2 before")
+                            .arg(report.RectanglesSent)
+                            .arg(coarse.RectanglesSent)));
   }
 };
 

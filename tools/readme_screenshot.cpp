@@ -2,6 +2,7 @@
 // the whole window for the README.
 #include <QApplication>
 #include <QPixmap>
+#include <QScreen>
 #include <QTest>
 #include <cstdio>
 
@@ -24,7 +25,9 @@ int main(int argc, char* argv[]) {
   FrmGL->Repaint();
   QTest::qWait(200);
 
-  const bool saved = FrmGL->grab().save(argv[1]);
+  // What the screen shows: the drawing area is a native window of its own,
+  // which a picture of the widgets alone would leave out.
+  const bool saved = FrmGL->screen()->grabWindow(FrmGL->winId()).save(argv[1]);
   delete FrmGL;
   if (!saved) std::fprintf(stderr, "could not write %s\n", argv[1]);
   return saved ? 0 : 1;

@@ -1,12 +1,19 @@
 #include "gl_view.h"
 
+#include <GL/gl.h>
+
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <cmath>
 
 #include "error_box.h"
+#include "virtual_key.h"
 #include "zelvra.h"
 
-GLView::GLView(TFrmGL& form) : QOpenGLWidget(&form), Form(form) { setObjectName("GLView"); }
+GLView::GLView(TFrmGL& form) : Form(form) {
+  setObjectName("GLViewSurface");
+  setSurfaceType(QSurface::OpenGLSurface);
+}
 
 QSurfaceFormat GLView::SceneSurfaceFormat() {
   QSurfaceFormat format;
@@ -21,25 +28,93 @@ QSurfaceFormat GLView::SceneSurfaceFormat() {
 }
 
 int GLView::ClientWidth() const {
-  return static_cast<int>(std::lround(width() * devicePixelRatioF()));
+  return static_cast<int>(std::lround(width() * devicePixelRatio()));
 }
 
 int GLView::ClientHeight() const {
-  return static_cast<int>(std::lround(height() * devicePixelRatioF()));
+  return static_cast<int>(std::lround(height() * devicePixelRatio()));
 }
 
-void GLView::initializeGL() {
-  RunHandler([this] { Form.FormCreate(); });
+bool GLView::makeCurrent() {
+  if (handle() == nullptr) return false;
+  if (!ContextCreated) {
+    ContextCreated = true;
+    Context.setFormat(requestedFormat());
+    Context.setScreen(screen());
+    Context.create();
+    if (!Context.makeCurrent(this)) return false;
+    RunHandler([this] { Form.FormCreate(); });
+    return true;
+  }
+  return Context.makeCurrent(this);
 }
 
-// Qt calls this only once the context exists and always before the first
-// paint, so the view is set up with the final size before anything is drawn.
-void GLView::resizeGL(int, int) {
+void GLView::doneCurrent() { Context.doneCurrent(); }
+
+TFrameReport GLView::PaintNow() {
+  const TFrameReport report = PaintScene();
+  Present();
+  return report;
+}
+
+QImage GLView::grabFramebuffer() {
+  if (!makeCurrent()) return {};
+  PaintScene();
+  QImage picture(ClientWidth(), ClientHeight(), QImage::Format_RGBX8888);
+  if (!picture.isNull()) {
+    // Rows of four bytes need no padding; OpenGL hands them over bottom row first.
+    glReadPixels(0, 0, picture.width(), picture.height(), GL_RGBA, GL_UNSIGNED_BYTE,
+                 picture.bits());
+    picture.mirror();
+    picture.setDevicePixelRatio(devicePixelRatio());
+  }
+  Present();
+  return picture;
+}
+
+void GLView::SetUpViewIfResized() {
+  GLint viewport[4] = {};
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  if (ViewSetUp && viewport[2] == ClientWidth() && viewport[3] == ClientHeight()) return;
+  ViewSetUp = true;
   RunHandler([this] { Form.FormResize(); });
 }
 
-void GLView::paintGL() {
-  RunHandler([this] { Form.PaintScene(); });
+TFrameReport GLView::PaintScene() {
+  TFrameReport report;
+  if (!makeCurrent()) return report;
+  SetUpViewIfResized();
+  RunHandler([&] { report = Form.PaintScene(); });
+  return report;
+}
+
+// Swapping the buffers of a window that is not on screen is undefined.
+void GLView::Present() {
+  if (!isExposed() || !makeCurrent()) return;
+  Context.swapBuffers(this);
+  emit frameSwapped();
+}
+
+bool GLView::event(QEvent* event) {
+  if (event->type() != QEvent::UpdateRequest) return QWindow::event(event);
+  if (isExposed()) PaintNow();
+  return true;
+}
+
+void GLView::exposeEvent(QExposeEvent*) {
+  if (isExposed()) PaintNow();
+}
+
+void GLView::resizeEvent(QResizeEvent*) {
+  // Before the context exists the first frame sets the view up.
+  if (ContextCreated && makeCurrent()) SetUpViewIfResized();
+}
+
+// Keys typed while the drawing area has the focus reach the same handler as
+// those the rest of the main window receives.
+void GLView::keyPressEvent(QKeyEvent* event) {
+  const int key = VirtualKeyFromQtKey(event->key());
+  RunHandler([&] { Form.FormKeyDown(key); });
 }
 
 void GLView::mousePressEvent(QMouseEvent* event) {

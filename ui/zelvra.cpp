@@ -7,7 +7,6 @@
 #include "cube_list.h"
 #include "error_box.h"
 #include "form_layout.h"
-#include "frame_painter.h"
 #include "gl_view.h"
 #include "unit2.h"
 #include "view_setup.h"
@@ -42,7 +41,9 @@ TFrmGL::TFrmGL() {
   setFont(FormFont());
 
   View = new GLView(*this);
-  setCentralWidget(View);
+  QWidget* viewContainer = QWidget::createWindowContainer(View, this);
+  viewContainer->setObjectName("GLView");
+  setCentralWidget(viewContainer);
   CreateMainMenu();
 
   ColorDialog1 = new QColorDialog(this);
@@ -88,7 +89,7 @@ void TFrmGL::AddCommand(QWidget* menu, const char* name, const QString& caption,
   ConnectHandler(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
 }
 
-void TFrmGL::Repaint() { View->update(); }
+void TFrmGL::Repaint() { View->requestUpdate(); }
 
 void TFrmGL::FormCreate() { SetupFixedState(); }
 
@@ -97,26 +98,29 @@ void TFrmGL::FormResize() {
   Repaint();
 }
 
-void TFrmGL::PaintScene() {
+TFrameReport TFrmGL::PaintScene() {
+  CopyCubeCentres();
+  return FramePainter.Paint({.Cubes = CopiedCubes(),
+                             .BackColor = BackColor,
+                             .CubeColor = CubeColor,
+                             .Filled = NormalView,
+                             .ZoomFactor = ZoomFactor,
+                             .Drawing = CubeDrawing});
+}
+
+void TFrmGL::CopyCubeCentres() {
   for (int i = 1; i <= CubeCount; ++i) {
     XCoords[i] = CubeCentres[i].x;
     YCoords[i] = CubeCentres[i].y;
     ZCoords[i] = CubeCentres[i].z;
   }
-  ClearFrame(BackColor);
-  ApplyZoom(ZoomFactor);
-  if (CubeDrawing == TCubeDrawing::Batched) {
-    BatchedPainter.Draw(XCoords, YCoords, ZCoords, CubeCount, CubeEdge, CubeListVersion, CubeColor,
-                        NormalView);
-  } else {
-    DrawCubesReference(XCoords, YCoords, ZCoords, CubeCount, CubeEdge, CubeColor, NormalView);
-  }
 }
 
-void TFrmGL::FormDestroy() {
-  View->makeCurrent();
-  View->doneCurrent();
+TCubeSet TFrmGL::CopiedCubes() const {
+  return {XCoords, YCoords, ZCoords, CubeCount, CubeEdge, CubeListVersion};
 }
+
+void TFrmGL::FormDestroy() { View->doneCurrent(); }
 
 void TFrmGL::FormKeyDown(int key) {
   if (key == VkEscape) {

@@ -3,9 +3,9 @@
 #include <QColor>
 #include <QMainWindow>
 
-#include "batched_painter.h"
 #include "color_triple.h"
 #include "coord_array.h"
+#include "frame_painter.h"
 
 class GLView;
 class QAction;
@@ -25,10 +25,6 @@ extern bool MouseDragging;
 extern int LastMouseX;
 extern int LastMouseY;
 
-// How PaintScene draws the cubes: from face batches, or one by one, which is
-// the reference picture the batches are checked against and timed against.
-enum class TCubeDrawing { Batched, OneByOne };
-
 // The main window: the sponge in a lit perspective view on a coloured
 // background, inside an OpenGL context that lives as long as the window.
 class TFrmGL : public QMainWindow {
@@ -38,7 +34,7 @@ class TFrmGL : public QMainWindow {
   TFrmGL();
   ~TFrmGL() override;
 
-  // The OpenGL client area.
+  // The OpenGL client area, a native window inside the central widget.
   GLView* SceneView() const { return View; }
 
   // Asks for one repaint of the whole client area.
@@ -49,10 +45,16 @@ class TFrmGL : public QMainWindow {
   void FormCreate();
   // Viewport, projection and base view for the current client size.
   void FormResize();
-  // Draws one frame from the current state.
-  void PaintScene();
+  // Draws one frame from the current state and tells what it did.
+  TFrameReport PaintScene();
   // Lets go of the context before the window goes away.
   void FormDestroy();
+
+  // Copies cubes 1..CubeCount of the cube list into the coordinate arrays,
+  // which are all the drawing reads; painting does it first in every frame.
+  void CopyCubeCentres();
+  // The cubes as copied, for FramePainter.
+  TCubeSet CopiedCubes() const;
 
   // Keyboard: `key` is a virtual-key code (27 Escape, 68 D, 85 U).
   void FormKeyDown(int key);
@@ -77,7 +79,7 @@ class TFrmGL : public QMainWindow {
   TColorTriple CubeColor{};
   TColorTriple BackColor{};
   TCubeDrawing CubeDrawing = TCubeDrawing::Batched;
-  TBatchedPainter BatchedPainter;
+  TFramePainter FramePainter;
 
   QMenuBar* MainMenu1 = nullptr;
   QColorDialog* ColorDialog1 = nullptr;

@@ -1,0 +1,19 @@
+#pragma once
+
+// The two ways of drawing the cubes: from face batches, or one by one, which
+// is the reference picture the batches are checked and timed against.
+enum class TCubeDrawing { Batched, Reference };
+
+// What painting one frame did, for the tests and the benchmark.
+struct TFrameReport {
+  // The drawing the frame used: Reference when asked for, or when the batches
+  // cannot show the cubes in this view.
+  TCubeDrawing Path = TCubeDrawing::Batched;
+  // Rectangles the batched drawing sent; 0 on the reference path.
+  int RectanglesSent = 0;
+  // Building the batches for a cube list that was not prepared before the
+  // frame; 0 when it was.
+  double PreparingMilliseconds = 0.0;
+  // The batched drawing deciding what to send.
+  double DecidingMilliseconds = 0.0;
+};

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "color_triple.h"
+#include "coord_array.h"
+
+// Draws cubes 1..count one by one in immediate mode, each translated to its
+// centre, filled and lit in `cubeColor`. This is the reference drawing.
+// Leaves the model-view matrix as it found it.
+void DrawCubesOneByOne(const TCoordArray& xs, const TCoordArray& ys, const TCoordArray& zs,
+                       int count, long double edge, TColorTriple cubeColor);
+
+// Edges-only counterpart of DrawCubesOneByOne and its reference: every cube
+// edge as an unlit line in `cubeColor`, with the lines a solid sponge would
+// hide removed (see DrawVisibleEdges). Leaves the fixed state and the
+// model-view matrix as it found them.
+void DrawCubeEdgesOneByOne(const TCoordArray& xs, const TCoordArray& ys, const TCoordArray& zs,
+                           int count, long double edge, TColorTriple cubeColor);
+
+// The reference drawing of either display mode: DrawCubesOneByOne when
+// `filled`, DrawCubeEdgesOneByOne otherwise.
+void DrawCubesReference(const TCoordArray& xs, const TCoordArray& ys, const TCoordArray& zs,
+                        int count, long double edge, TColorTriple cubeColor, bool filled);
+
+// The edges-only picture: `drawFaces` fills the depth buffer only, pushed
+// slightly back so that the edges lying on the faces stay in front of it; then
+// `drawLines` draws the edges unlit in `lineColor`, and those a solid sponge
+// would hide fail the depth test. Leaves the fixed state as it found it.
+void BeginHiddenLineMask();
+void BeginVisibleLines(TColorTriple lineColor);
+void EndVisibleLines();
+
+template <typename DrawFaces, typename DrawLines>
+void DrawVisibleEdges(TColorTriple lineColor, DrawFaces drawFaces, DrawLines drawLines) {
+  BeginHiddenLineMask();
+  drawFaces();
+  BeginVisibleLines(lineColor);
+  drawLines();
+  EndVisibleLines();
+}
