@@ -128,20 +128,25 @@ class CommandsTest : public QObject {
     QVERIFY(window->isVisible());
   }
 
-  // Giving the drawing area the focus hands it to its native window, which
-  // then receives the keys itself.
-  void focusedDrawingAreaTakesKeys() {
+  // Giving the drawing area the focus hands it to the area's native window on
+  // a bare X server; a window manager may keep it on the main window. Either
+  // way the window that has the focus takes the keys.
+  void focusedWindowTakesKeys() {
     const auto window = ShowNewWindow();
     window->activateWindow();
     window->centralWidget()->setFocus();
-    QTRY_COMPARE(QGuiApplication::focusWindow(), window->SceneView());
+    const bool drawingAreaFocused = QTest::qWaitFor(
+        [&] { return QGuiApplication::focusWindow() == window->SceneView(); }, 1000);
+    QWindow* focused = QGuiApplication::focusWindow();
+    QVERIFY(drawingAreaFocused || focused == window->windowHandle());
+    qInfo("the %s has the focus", drawingAreaFocused ? "drawing area" : "main window");
     RenderFrame(*window);
     const float before = ViewScale(*window);
-    QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_U);
+    QTest::keyClick(focused, Qt::Key_U);
     RenderFrame(*window);
     QVERIFY(std::abs(ViewScale(*window) / before - 1.01) < 1e-5);
 
-    QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Escape);
+    QTest::keyClick(focused, Qt::Key_Escape);
     QVERIFY(!window->isVisible());
   }
 
