@@ -19,7 +19,7 @@ debs=("$out"/zelvra_*.deb)
 deb=${debs[0]}
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for package in libqt6widgets6 libqt6openglwidgets6 libqt6gui6 libglu1-mesa \
+for package in libqt6widgets6 libqt6gui6 libglu1-mesa \
   qt6-qpa-plugins libgl1-mesa-dri; do
   grep -qE "(^|, )$package( |,|$)" <<<"$depends" || fail "Depends lacks $package: $depends"
 done

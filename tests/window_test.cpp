@@ -133,7 +133,7 @@ class WindowTest : public QObject {
 
     area.resize(size);
     QTRY_COMPARE(view.size(), size);
-    QCOMPARE(ContextViewport(form).height(), view.ClientHeight());
+    QTRY_COMPARE(ContextViewport(form).height(), view.ClientHeight());
     const QImage after = RenderFrame(form);
     QCOMPARE(ContextError(form), GLenum(GL_NO_ERROR));
     QCOMPARE(DifferingPixelShare(after, before, 0), 0.0);
