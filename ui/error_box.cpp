@@ -17,12 +17,14 @@ QString ApplicationTitle(const QString& executablePath) {
   return title.left(1) + title.mid(1).toLower();
 }
 
+void ShowErrorBox(const QString& message) {
+  QMessageBox box(QMessageBox::Critical, ApplicationTitle(QApplication::applicationFilePath()),
+                  ErrorBoxText(message), QMessageBox::Ok);
+  box.setObjectName("ErrorBox");
+  box.exec();
+}
+
 void ReportError(const std::exception& error) {
-  const QString text = ErrorBoxText(QString::fromUtf8(error.what()));
-  QTimer::singleShot(0, qApp, [text] {
-    QMessageBox box(QMessageBox::Critical, ApplicationTitle(QApplication::applicationFilePath()),
-                    text, QMessageBox::Ok);
-    box.setObjectName("ErrorBox");
-    box.exec();
-  });
+  const QString message = QString::fromUtf8(error.what());
+  QTimer::singleShot(0, qApp, [message] { ShowErrorBox(message); });
 }

@@ -17,6 +17,10 @@ QString ErrorBoxText(const QString& message);
 // stop, every letter after the first in lower case.
 QString ApplicationTitle(const QString& executablePath);
 
+// Shows a modal box with the error icon and one OK button, captioned with the
+// application's title, with ErrorBoxText(message); returns once it is closed.
+void ShowErrorBox(const QString& message);
+
 // Queues a modal box with the error icon and one OK button, captioned with the
 // application's title.
 void ReportError(const std::exception& error);
