@@ -83,8 +83,8 @@ double PeakResidentMegabytes() {
 // The viewer as a person runs it, with the sponge at `level` shown in every
 // view and both display modes, never drawn one cube at a time.
 void ShowLevelBatched(TFrmGL& form, int level) {
-  ResetCubes();
-  for (int step = 0; step < level; ++step) RefineCubes();
+  form.N1Click();
+  for (int step = 0; step < level; ++step) form.Zelvra1Click();
   for (bool filled : {true, false}) {
     NormalView = filled;
     for (const TSceneView& view : SceneViews) PictureOf(form, TCubeDrawing::Batched, view);
@@ -123,9 +123,9 @@ int main(int argc, char* argv[]) {
   double levelZeroFrame = 0.0;
   for (int level = 0; level <= MaxLevel; ++level) {
     if (level == 0) {
-      ResetCubes();
+      form.N1Click();
     } else {
-      RefineCubes();
+      form.Zelvra1Click();
     }
     form.CubeDrawing = TCubeDrawing::Batched;
     SetSceneView(form, SceneViews[0]);

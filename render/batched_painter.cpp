@@ -32,14 +32,52 @@ std::array<TVertex, 4> TileCorners(const TFaceTile& tile) {
 
 }  // namespace
 
+void TBatchedPainter::Prepare(const TCoordArray& xs, const TCoordArray& ys, const TCoordArray& zs,
+                              int count, long double edge, std::uint64_t listVersion,
+                              int viewportWidth, int viewportHeight) {
+  Occlusion.Reserve(viewportWidth, viewportHeight);
+  if (PreparedFor(count, edge, listVersion)) return;
+  const auto start = std::chrono::steady_clock::now();
+  // Built aside and taken over only once everything is in place: when memory
+  // runs out half-way the batches of the last list are still whole.
+  TFaceBatches batches;
+  Builder.Build(xs, ys, zs, count, edge, batches);
+  ReserveFrameStorage(batches);
+  Batches = std::move(batches);
+  RebuildMilliseconds = MillisecondsSince(start);
+  Built = true;
+  BuiltVersion = listVersion;
+  BuiltCount = count;
+  BuiltEdge = edge;
+}
+
+bool TBatchedPainter::PreparedFor(int count, long double edge, std::uint64_t listVersion) const {
+  return Built && listVersion == BuiltVersion && count == BuiltCount && edge == BuiltEdge;
+}
+
+void TBatchedPainter::ReserveFrameStorage(const TFaceBatches& batches) {
+  std::array<std::size_t, 6> quadCorners{};
+  std::size_t lineEnds = 0;
+  for (const TFaceTile& tile : batches.Tiles) {
+    quadCorners[NormalIndex(tile.Axis, tile.Direction)] += 4 * tile.RectangleCount;
+    for (int i = tile.FirstRectangle; i < tile.FirstRectangle + tile.RectangleCount; ++i) {
+      const TGridRectangle& rectangle = batches.Rectangles[i];
+      lineEnds += 2 * ((rectangle.Q1 - rectangle.Q0 + 1) + (rectangle.P1 - rectangle.P0 + 1));
+    }
+  }
+  FacingTiles.reserve(batches.Tiles.size());
+  for (int normal = 0; normal < 6; ++normal) VisibleQuads[normal].reserve(quadCorners[normal]);
+  VisibleLines.reserve(lineEnds);
+}
+
 void TBatchedPainter::Draw(const TCoordArray& xs, const TCoordArray& ys, const TCoordArray& zs,
                            int count, long double edge, std::uint64_t listVersion,
                            TColorTriple cubeColor, bool filled) {
-  RebuildIfStale(xs, ys, zs, count, edge, listVersion);
   LastRectanglesSent = 0;
   if (count == 0) return;
 
-  if (!Batches.OnGrid || !Projection.ReadFromContext() ||
+  if (!PreparedFor(count, edge, listVersion) || !Batches.OnGrid || !Projection.ReadFromContext() ||
+      !Occlusion.Fits(Projection.Width(), Projection.Height()) ||
       Projection.NearPlaneCuts(Batches.BoxMin, Batches.BoxMax)) {
     LastRectanglesSent = -1;
     DrawCubesReference(xs, ys, zs, count, edge, cubeColor, filled);
@@ -59,21 +97,6 @@ void TBatchedPainter::Draw(const TCoordArray& xs, const TCoordArray& ys, const T
         cubeColor, [this] { SendFaces(); }, [this] { SendEdges(); });
   }
   glDisableClientState(GL_VERTEX_ARRAY);
-}
-
-void TBatchedPainter::RebuildIfStale(const TCoordArray& xs, const TCoordArray& ys,
-                                     const TCoordArray& zs, int count, long double edge,
-                                     std::uint64_t listVersion) {
-  if (Built && listVersion == BuiltVersion && count == BuiltCount && edge == BuiltEdge) return;
-  const auto start = std::chrono::steady_clock::now();
-  Builder.Build(xs, ys, zs, count, edge, Batches);
-  // Room for a frame that shows everything, so that frames never allocate.
-  FacingTiles.reserve(Batches.Tiles.size());
-  RebuildMilliseconds = MillisecondsSince(start);
-  Built = true;
-  BuiltVersion = listVersion;
-  BuiltCount = count;
-  BuiltEdge = edge;
 }
 
 void TBatchedPainter::GatherVisible(bool withEdges) {

@@ -1,7 +1,6 @@
 #include <iterator>
 #include <memory>
 
-#include "cube_list.h"
 #include "gui_harness.h"
 
 namespace {
@@ -15,9 +14,9 @@ constexpr int ColorTolerance = 2;
 // Zoomed so far that the near plane cuts into the sponge.
 constexpr TSceneView CutOpenView = {"cut open", 0.0f, {0.0f, 1.0f, 0.0f}, 1.6L};
 
-void ShowLevel(int level) {
-  ResetCubes();
-  for (int step = 0; step < level; ++step) RefineCubes();
+void ShowLevel(TFrmGL& form, int level) {
+  form.N1Click();
+  for (int step = 0; step < level; ++step) form.Zelvra1Click();
 }
 
 QImage Picture(TFrmGL& form, TCubeDrawing drawing, const TSceneView& view) {
@@ -67,7 +66,7 @@ class BatchedDrawingTest : public QObject {
     QFETCH(int, view);
     QFETCH(bool, filled);
     const auto window = ShowNewWindow();
-    ShowLevel(level);
+    ShowLevel(*window, level);
     NormalView = filled;
     ExpectSamePicture(*window, SceneViews[view]);
     QVERIFY2(window->BatchedPainter.RectanglesSent() > 0, "the batches were not used");
@@ -77,7 +76,7 @@ class BatchedDrawingTest : public QObject {
   // the per-cube drawing has.
   void cutOpenViewFallsBackToReference() {
     const auto window = ShowNewWindow();
-    ShowLevel(2);
+    ShowLevel(*window, 2);
     ExpectSamePicture(*window, CutOpenView);
     QCOMPARE(window->BatchedPainter.RectanglesSent(), -1);
   }
@@ -85,9 +84,9 @@ class BatchedDrawingTest : public QObject {
   void refineBetweenFramesDrawsNewList() {
     const auto window = ShowNewWindow();
     TFrmGL& form = *window;
-    ShowLevel(1);
+    ShowLevel(form, 1);
     const QImage coarse = Picture(form, TCubeDrawing::Batched, SceneViews[0]);
-    RefineCubes();
+    form.Zelvra1Click();
     const QImage refined = Picture(form, TCubeDrawing::Batched, SceneViews[0]);
     QVERIFY(DifferingPixelShare(coarse, refined, ColorTolerance) > 0.01);
     ExpectSamePicture(form, SceneViews[0]);
@@ -96,9 +95,9 @@ class BatchedDrawingTest : public QObject {
   void resetAfterLargestDrawsOneCube() {
     const auto window = ShowNewWindow();
     TFrmGL& form = *window;
-    ShowLevel(4);
+    ShowLevel(form, 4);
     Picture(form, TCubeDrawing::Batched, SceneViews[0]);
-    ResetCubes();
+    form.N1Click();
     ExpectSamePicture(form, SceneViews[0]);
     // From outside, one cube shows three of its faces.
     QCOMPARE(form.BatchedPainter.RectanglesSent(), 3);

@@ -123,8 +123,8 @@ bool ResizeClientArea(TFrmGL& form, QSize logicalSize) {
 }
 
 QImage SpongeFrame(TFrmGL& form, int steps) {
-  ResetCubes();
-  for (int step = 0; step < steps; ++step) RefineCubes();
+  form.N1Click();
+  for (int step = 0; step < steps; ++step) form.Zelvra1Click();
   return RenderFrame(form);
 }
 

@@ -71,7 +71,8 @@ std::unique_ptr<TFrmGL> ShowNewWindow();
 // device-independent pixels) and waits until it is; false if it never gets there.
 bool ResizeClientArea(TFrmGL& form, QSize logicalSize);
 
-// Resets the cube list, refines it `steps` times and paints and reads one frame.
+// Resets the cube list, refines it `steps` times (as the menu commands do) and
+// paints and reads one frame.
 QImage SpongeFrame(TFrmGL& form, int steps);
 
 // The OpenGL error flag of the window's context, GL_NO_ERROR when clear.

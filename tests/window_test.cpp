@@ -38,7 +38,7 @@ class WindowTest : public QObject {
   void resetShowsLitRedCube() {
     const auto window = ShowNewWindow();
     TFrmGL& form = *window;
-    ResetCubes();
+    form.N1Click();
     const QImage frame = RenderFrame(form);
     const QColor centre = CentrePixel(frame);
     QVERIFY2(centre.red() > 150 && centre.green() < 20 && centre.blue() < 20,
@@ -50,7 +50,7 @@ class WindowTest : public QObject {
   void zoomLeavesShadingAlone() {
     const auto window = ShowNewWindow();
     TFrmGL& form = *window;
-    ResetCubes();
+    form.N1Click();
     const QColor before = CentrePixel(RenderFrame(form));
     // Kept small enough that the near plane does not cut into the cube.
     ZoomFactor = std::pow(1.01L, 15);
@@ -113,9 +113,9 @@ class WindowTest : public QObject {
   void framesLeaveMatrixStackAsFound() {
     const auto window = ShowNewWindow();
     TFrmGL& form = *window;
-    ResetCubes();
-    RefineCubes();
-    RefineCubes();
+    form.N1Click();
+    form.Zelvra1Click();
+    form.Zelvra1Click();
     RenderFrame(form);
     const int depth = ModelViewStackDepth(form);
     for (int frame = 0; frame < 40; ++frame) RenderFrame(form);
@@ -127,8 +127,8 @@ class WindowTest : public QObject {
   void frameDrawsCurrentListOnly() {
     const auto window = ShowNewWindow();
     TFrmGL& form = *window;
-    ResetCubes();
-    RefineCubes();
+    form.N1Click();
+    form.Zelvra1Click();
     QVERIFY(!NearColor(CentrePixel(RenderFrame(form)), DefaultBackground, 1));
     CubeCount = 0;
     const QImage empty = RenderFrame(form);

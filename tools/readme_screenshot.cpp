@@ -5,7 +5,6 @@
 #include <QTest>
 #include <cstdio>
 
-#include "cube_list.h"
 #include "forms.h"
 #include "zelvra.h"
 
@@ -20,8 +19,8 @@ int main(int argc, char* argv[]) {
   TFrmGL* FrmGL = CreateForms();
   FrmGL->show();
   if (!QTest::qWaitForWindowExposed(FrmGL)) return 1;
-  ResetCubes();
-  for (int step = 0; step < 3; ++step) RefineCubes();
+  FrmGL->N1Click();
+  for (int step = 0; step < 3; ++step) FrmGL->Zelvra1Click();
   FrmGL->Repaint();
   QTest::qWait(200);
 

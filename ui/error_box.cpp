@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QTimer>
+#include <new>
 
 QString ErrorBoxText(const QString& message) {
   if (!message.isEmpty() && message.back() > QChar('.')) return message + '.';
@@ -24,7 +25,12 @@ void ShowErrorBox(const QString& message) {
   box.exec();
 }
 
+QString ErrorMessage(const std::exception& error) {
+  if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr) return "Out of memory";
+  return QString::fromUtf8(error.what());
+}
+
 void ReportError(const std::exception& error) {
-  const QString message = QString::fromUtf8(error.what());
+  const QString message = ErrorMessage(error);
   QTimer::singleShot(0, qApp, [message] { ShowErrorBox(message); });
 }
