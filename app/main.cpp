@@ -1,3 +1,3 @@
 #include "run_program.h"
 
-int main(int argc, char* argv[]) { return RunProgram(argc, argv); }
+int main(int, char* argv[]) { return RunProgram(argv[0]); }

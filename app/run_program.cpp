@@ -3,11 +3,23 @@
 #include <QApplication>
 
 #include "forms.h"
+#include "start_up_check.h"
 #include "zelvra.h"
 
-int RunProgram(int& argc, char* argv[]) {
+int RunProgram(char* programPath) {
   PrepareGraphics();
-  QApplication application(argc, argv);
+  TStartUpCheck check;
+  // The program takes no arguments: Qt sees only the program's own path, so
+  // none of its options (style sheet, geometry, layout direction, display,
+  // platform ...) can change what the program does.
+  char* qtArguments[] = {programPath, nullptr};
+  int qtArgumentCount = programPath != nullptr ? 1 : 0;
+  QApplication application(qtArgumentCount, qtArguments);
+  if (const QString problem = check.GraphicsProblem(); !problem.isEmpty()) {
+    TStartUpCheck::Report(problem);
+    return 1;
+  }
+  check.Passed();
 
   TFrmGL* FrmGL = CreateForms();
   FrmGL->show();

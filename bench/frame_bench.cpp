@@ -87,7 +87,7 @@ std::optional<double> PeakResidentMegabytes() {
 // The viewer as a person runs it, with the sponge at `level` shown in every
 // view and both display modes, never drawn one cube at a time.
 void ShowLevelBatched(TFrmGL& form, int level) {
-  BuildSponge(level);
+  BuildSponge(form, level);
   for (bool filled : {true, false}) {
     NormalView = filled;
     for (const TSceneView& view : SceneViews) PictureOf(form, TCubeDrawing::Batched, view);
@@ -149,10 +149,14 @@ int main(int argc, char* argv[]) {
     } else {
       RefineCubes();
     }
+    // What the command adds to the change of the list: preparing its drawing.
+    QElapsedTimer preparing;
+    preparing.start();
+    form.PrepareCubeDrawing();
+    const double rebuild = static_cast<double>(preparing.nsecsElapsed()) / 1e6;
     form.CubeDrawing = TCubeDrawing::Batched;
     SetSceneView(form, SceneViews[0]);
     const TFrameReport first = TimedFrame(form).Report;
-    const double rebuild = first.PreparingMilliseconds;
     const int sent = first.RectanglesSent;
 
     const double reference =

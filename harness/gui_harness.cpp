@@ -27,9 +27,9 @@ void ResetStartState() {
   QVERIFY2(Form2 == nullptr, "the display-mode dialog of an earlier test is still there");
 }
 
-void BuildSponge(int level) {
-  ResetCubes();
-  for (int step = 0; step < level; ++step) RefineCubes();
+void BuildSponge(TFrmGL& form, int level) {
+  form.N1Click();
+  for (int step = 0; step < level; ++step) form.Zelvra1Click();
 }
 
 QMatrix4x4 ContextMatrix(TFrmGL& form, unsigned matrixQuery) {
@@ -153,7 +153,7 @@ bool ResizeClientArea(TFrmGL& form, QSize logicalSize) {
 }
 
 QImage SpongeFrame(TFrmGL& form, int steps) {
-  BuildSponge(steps);
+  BuildSponge(form, steps);
   return RenderFrame(form);
 }
 

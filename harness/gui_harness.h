@@ -23,9 +23,9 @@
 // over, so finding one fails the test.
 void ResetStartState();
 
-// Resets the cube list and refines it `level` times: the level-n sponge of
-// 20^n cubes.
-void BuildSponge(int level);
+// Resets the cube list and refines it `level` times through the window's own
+// commands, which also prepare its drawing: the level-n sponge of 20^n cubes.
+void BuildSponge(TFrmGL& form, int level);
 
 // The model-view or projection matrix currently held by the window's context.
 QMatrix4x4 ContextMatrix(TFrmGL& form, unsigned matrixQuery);

@@ -47,3 +47,12 @@ void ResetCubes();
 // touching anything: CubeCentres, CubeCount, CubeEdge and CubeListVersion stay
 // as they were.
 void RefineCubes();
+
+// Takes back the last ResetCubes or RefineCubes, for a command that cannot
+// finish once the list has changed (the drawing for the new list could not be
+// prepared). CubeCount, CubeEdge, CubeListVersion and entries 1..CubeCount of
+// CubeCentres become exactly what they were before that call: a refinement is
+// undone from the sub-cubes that copied their parent's coordinates. Only the
+// one change right before may be taken back; a second call, or one after a
+// step that raised RangeError, changes nothing. Never fails.
+void UndoCubeChange();

@@ -32,14 +32,50 @@ std::array<TVertex, 4> TileCorners(const TFaceTile& tile) {
 
 }  // namespace
 
+void TBatchedPainter::Prepare(const TCoordArray& xs, const TCoordArray& ys, const TCoordArray& zs,
+                              int count, long double edge, std::uint64_t listVersion,
+                              int viewportWidth, int viewportHeight) {
+  Occlusion.Reserve(viewportWidth, viewportHeight);
+  if (PreparedFor(count, edge, listVersion)) return;
+  // Built aside and taken over only once everything is in place: when memory
+  // runs out half-way the batches of the last list are still whole.
+  TFaceBatches batches;
+  Builder.Build(xs, ys, zs, count, edge, batches);
+  ReserveFrameStorage(batches);
+  Batches = std::move(batches);
+  Built = true;
+  BuiltVersion = listVersion;
+  BuiltCount = count;
+  BuiltEdge = edge;
+}
+
+bool TBatchedPainter::PreparedFor(int count, long double edge, std::uint64_t listVersion) const {
+  return Built && listVersion == BuiltVersion && count == BuiltCount && edge == BuiltEdge;
+}
+
+void TBatchedPainter::ReserveFrameStorage(const TFaceBatches& batches) {
+  std::array<std::size_t, 6> quadCorners{};
+  std::size_t lineEnds = 0;
+  for (const TFaceTile& tile : batches.Tiles) {
+    quadCorners[NormalIndex(tile.Axis, tile.Direction)] += 4 * tile.RectangleCount;
+    for (int i = tile.FirstRectangle; i < tile.FirstRectangle + tile.RectangleCount; ++i) {
+      const TGridRectangle& rectangle = batches.Rectangles[i];
+      lineEnds += 2 * ((rectangle.Q1 - rectangle.Q0 + 1) + (rectangle.P1 - rectangle.P0 + 1));
+    }
+  }
+  FacingTiles.reserve(batches.Tiles.size());
+  for (int normal = 0; normal < 6; ++normal) VisibleQuads[normal].reserve(quadCorners[normal]);
+  VisibleLines.reserve(lineEnds);
+}
+
 TFrameReport TBatchedPainter::Draw(const TCoordArray& xs, const TCoordArray& ys,
                                    const TCoordArray& zs, int count, long double edge,
                                    std::uint64_t listVersion, TColorTriple cubeColor, bool filled) {
-  Prepare(xs, ys, zs, count, edge, listVersion);
   TFrameReport report;
   if (count == 0) return report;
 
-  if (!Batches.OnGrid || !Projection.ReadFromContext() ||
+  if (!PreparedFor(count, edge, listVersion) || !Batches.OnGrid || !Projection.ReadFromContext() ||
+      !Occlusion.Fits(Projection.Width(), Projection.Height()) ||
       Projection.NearPlaneCuts(Batches.BoxMin, Batches.BoxMax)) {
     report.Path = TCubeDrawing::Reference;
     DrawCubesReference(xs, ys, zs, count, edge, cubeColor, filled);
@@ -62,20 +98,6 @@ TFrameReport TBatchedPainter::Draw(const TCoordArray& xs, const TCoordArray& ys,
   }
   glDisableClientState(GL_VERTEX_ARRAY);
   return report;
-}
-
-bool TBatchedPainter::Prepare(const TCoordArray& xs, const TCoordArray& ys, const TCoordArray& zs,
-                              int count, long double edge, std::uint64_t listVersion) {
-  if (Built && listVersion == BuiltVersion && count == BuiltCount && edge == BuiltEdge)
-    return false;
-  Builder.Build(xs, ys, zs, count, edge, Batches);
-  // Room for a frame that shows everything, so that frames never allocate.
-  FacingTiles.reserve(Batches.Tiles.size());
-  Built = true;
-  BuiltVersion = listVersion;
-  BuiltCount = count;
-  BuiltEdge = edge;
-  return true;
 }
 
 void TBatchedPainter::GatherVisible(bool withEdges) {

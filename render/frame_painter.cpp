@@ -2,8 +2,6 @@
 
 #include <GL/gl.h>
 
-#include <chrono>
-
 #include "reference_drawing.h"
 
 namespace {
@@ -21,9 +19,9 @@ void ApplyZoom(long double& zoomFactor) {
 
 }  // namespace
 
-void TFramePainter::PrepareCubeList(const TCubeSet& cubes) {
+void TFramePainter::PrepareCubeList(const TCubeSet& cubes, int viewportWidth, int viewportHeight) {
   Batched.Prepare(cubes.XCoords, cubes.YCoords, cubes.ZCoords, cubes.Count, cubes.Edge,
-                  cubes.Version);
+                  cubes.Version, viewportWidth, viewportHeight);
 }
 
 TFrameReport TFramePainter::Paint(const TFrameInput& input) {
@@ -35,14 +33,6 @@ TFrameReport TFramePainter::Paint(const TFrameInput& input) {
                        input.CubeColor, input.Filled);
     return {.Path = TCubeDrawing::Reference};
   }
-
-  const auto start = std::chrono::steady_clock::now();
-  const bool prepared = Batched.Prepare(cubes.XCoords, cubes.YCoords, cubes.ZCoords, cubes.Count,
-                                        cubes.Edge, cubes.Version);
-  const std::chrono::duration<double, std::milli> preparing =
-      std::chrono::steady_clock::now() - start;
-  TFrameReport report = Batched.Draw(cubes.XCoords, cubes.YCoords, cubes.ZCoords, cubes.Count,
-                                     cubes.Edge, cubes.Version, input.CubeColor, input.Filled);
-  if (prepared) report.PreparingMilliseconds = preparing.count();
-  return report;
+  return Batched.Draw(cubes.XCoords, cubes.YCoords, cubes.ZCoords, cubes.Count, cubes.Edge,
+                      cubes.Version, input.CubeColor, input.Filled);
 }

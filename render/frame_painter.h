@@ -34,14 +34,17 @@ struct TFrameInput {
 class TFramePainter {
  public:
   // Builds the drawing data for `cubes` unless it is already built for that
-  // list, so that a command that changes the list can pay for it there rather
-  // than in the next frame. Painting prepares a list that is still stale.
-  void PrepareCubeList(const TCubeSet& cubes);
+  // list, and readies the per-frame storage for a viewport of width x height
+  // device pixels, so that frames never allocate. Call whenever the list or
+  // the viewport changes. When memory runs out std::bad_alloc leaves it and
+  // the frames go on drawing what was prepared before.
+  void PrepareCubeList(const TCubeSet& cubes, int viewportWidth, int viewportHeight);
 
   // Clears to the background colour, multiplies the pending zoom onto the
   // model-view matrix as one uniform scale (it stays there, so zoom
   // accumulates until the next view set-up) and sets it back to 1, then draws
   // the cubes. Leaves the model-view matrix stack as deep as it found it.
+  // Never allocates; a list that was not prepared is drawn cube by cube.
   TFrameReport Paint(const TFrameInput& input);
 
  private:

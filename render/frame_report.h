@@ -7,13 +7,10 @@ enum class TCubeDrawing { Batched, Reference };
 // What painting one frame did, for the tests and the benchmark.
 struct TFrameReport {
   // The drawing the frame used: Reference when asked for, or when the batches
-  // cannot show the cubes in this view.
+  // cannot show the cubes in this view or were not prepared for them.
   TCubeDrawing Path = TCubeDrawing::Batched;
   // Rectangles the batched drawing sent; 0 on the reference path.
   int RectanglesSent = 0;
-  // Building the batches for a cube list that was not prepared before the
-  // frame; 0 when it was.
-  double PreparingMilliseconds = 0.0;
   // The batched drawing deciding what to send.
   double DecidingMilliseconds = 0.0;
 };

@@ -30,7 +30,23 @@ int Floor(double value) {
   return static_cast<int>(value + shift) - shift;
 }
 
+std::size_t BlockCount(int width, int height) {
+  if (width <= 0 || height <= 0) return 0;
+  return static_cast<std::size_t>((width + BlockSide - 1) / BlockSide) *
+         ((height + BlockSide - 1) / BlockSide);
+}
+
 }  // namespace
+
+void TOcclusionBuffer::Reserve(int width, int height) {
+  // A quad being covered spans at most every block of the frame.
+  Blocks.reserve(BlockCount(width, height));
+  NewCover.reserve(BlockCount(width, height));
+}
+
+bool TOcclusionBuffer::Fits(int width, int height) const {
+  return BlockCount(width, height) <= std::min(Blocks.capacity(), NewCover.capacity());
+}
 
 void TOcclusionBuffer::Clear(int width, int height) {
   Width = width;

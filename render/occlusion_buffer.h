@@ -14,8 +14,14 @@ class TOcclusionBuffer {
  public:
   using TQuad = TScreenProjection::TWindowPoint[4];
 
-  // Empties the record for a frame of width x height pixels. Storage is kept
-  // while the size stays.
+  // Makes room for frames of up to width x height pixels, so that Clear and
+  // Cover for them never allocate. Storage only grows.
+  void Reserve(int width, int height);
+  // True when frames of width x height pixels fit in the room made.
+  bool Fits(int width, int height) const;
+
+  // Empties the record for a frame of width x height pixels; allocates unless
+  // it Fits.
   void Clear(int width, int height);
 
   // True when every pixel the convex quad could touch is already covered by

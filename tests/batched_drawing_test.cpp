@@ -1,7 +1,6 @@
 #include <iterator>
 #include <memory>
 
-#include "cube_list.h"
 #include "gui_harness.h"
 
 namespace {
@@ -53,7 +52,7 @@ class BatchedDrawingTest : public QObject {
     QFETCH(int, view);
     QFETCH(bool, filled);
     const auto window = ShowNewWindow();
-    BuildSponge(level);
+    BuildSponge(*window, level);
     NormalView = filled;
     ExpectSamePicture(*window, SceneViews[view]);
     const TFrameReport report = window->SceneView()->PaintNow();
@@ -65,7 +64,7 @@ class BatchedDrawingTest : public QObject {
   // the per-cube drawing has.
   void cutOpenViewFallsBackToReference() {
     const auto window = ShowNewWindow();
-    BuildSponge(2);
+    BuildSponge(*window, 2);
     ExpectSamePicture(*window, CutOpenView);
     QCOMPARE(window->SceneView()->PaintNow().Path, TCubeDrawing::Reference);
   }
@@ -73,9 +72,9 @@ class BatchedDrawingTest : public QObject {
   void refineBetweenFramesDrawsNewList() {
     const auto window = ShowNewWindow();
     TFrmGL& form = *window;
-    BuildSponge(1);
+    BuildSponge(form, 1);
     const QImage coarse = PictureOf(form, TCubeDrawing::Batched, SceneViews[0]);
-    RefineCubes();
+    form.Zelvra1Click();
     const QImage refined = PictureOf(form, TCubeDrawing::Batched, SceneViews[0]);
     QVERIFY(DifferingPixelShare(coarse, refined, ColorTolerance) > 0.01);
     ExpectSamePicture(form, SceneViews[0]);
@@ -84,9 +83,9 @@ class BatchedDrawingTest : public QObject {
   void resetAfterLargestDrawsOneCube() {
     const auto window = ShowNewWindow();
     TFrmGL& form = *window;
-    BuildSponge(4);
+    BuildSponge(form, 4);
     PictureOf(form, TCubeDrawing::Batched, SceneViews[0]);
-    ResetCubes();
+    form.N1Click();
     ExpectSamePicture(form, SceneViews[0]);
     // From outside, one cube shows three of its faces.
     QCOMPARE(form.SceneView()->PaintNow().RectanglesSent, 3);

@@ -5,6 +5,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 #include <cmath>
 
@@ -247,6 +248,68 @@ class CommandsTest : public QObject {
     QVERIFY(window->isVisible());
     TriggerMenuItem(*window, "N1");
     QCOMPARE(CubeCount, 1);
+  }
+
+  // A double click on a colour item sends its second click while the chooser
+  // the first one opened is already up; no command may run then.
+  void commandWhileModalDialogIsOpenDoesNothing_data() {
+    QTest::addColumn<QString>("opening");   // the item whose command opens a modal window
+    QTest::addColumn<QString>("arriving");  // the item chosen while it is open
+    QTest::newRow("double click on Поликуба") << "N4"
+                                              << "N4";
+    QTest::newRow("Фона over the chooser") << "N4"
+                                           << "N3";
+    QTest::newRow("Zelvra over the chooser") << "N3"
+                                             << "Zelvra1";
+    QTest::newRow("Поликуба over an error box") << "Zelvra1"
+                                                << "N4";
+    QTest::newRow("Прочитать over an error box") << "Zelvra1"
+                                                 << "N1";
+  }
+
+  void commandWhileModalDialogIsOpenDoesNothing() {
+    QFETCH(QString, opening);
+    QFETCH(QString, arriving);
+    const auto window = ShowNewWindow();
+    TFrmGL& form = *window;
+    TriggerMenuItem(form, "N1");
+    // From the largest sponge "Zelvra" opens the range error's box.
+    if (opening == "Zelvra1")
+      for (int step = 0; step < 4; ++step) TriggerMenuItem(form, "Zelvra1");
+    const int count = CubeCount;
+    const std::uint64_t version = CubeListVersion;
+    QTest::failOnWarning(QRegularExpression("QDialog::exec"));
+
+    QWidget* first = nullptr;
+    QWidget* nested = nullptr;
+    AnswerNextModal([&](QWidget* modal) {
+      first = modal;
+      // Anything that opens on top of it is noted and closed at once.
+      QTimer watch;
+      QObject::connect(&watch, &QTimer::timeout, [&] {
+        QWidget* top = QApplication::activeModalWidget();
+        if (top == nullptr || top == first || !top->isVisible()) return;
+        nested = top;
+        if (auto* dialog = qobject_cast<QDialog*>(top)) dialog->reject();
+      });
+      watch.start(5);
+      TriggerMenuItem(form, qPrintable(arriving));
+      QTest::qWait(50);
+      watch.stop();
+      if (auto* dialog = qobject_cast<QDialog*>(first)) dialog->reject();
+    });
+    TriggerMenuItem(form, qPrintable(opening));
+    QTRY_VERIFY(first != nullptr);
+    QTRY_COMPARE(QApplication::activeModalWidget(), nullptr);
+
+    QCOMPARE(nested, nullptr);
+    QCOMPARE(CubeCount, count);
+    QCOMPARE(CubeListVersion, version);
+    QCOMPARE(form.CubeColor.r, 1.0f);
+    QCOMPARE(form.BackColor.b, 0.9f);
+    // Once the dialog is closed, commands work again.
+    TriggerMenuItem(form, "N1");
+    QCOMPARE(CubeListVersion, version + 1);
   }
 
   // Last: ends the event loop of this process.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "cube_list.h"
@@ -119,6 +120,78 @@ TEST(CubeList, RefiningEmptyListKeepsItEmpty) {
   RefineCubes();
   EXPECT_EQ(CubeCount, 0);
   EXPECT_EQ(CubeEdge, 0.0L);
+}
+
+// A list as RefineCubes might meet it; every field the undo must restore.
+struct TListState {
+  std::vector<TCubeCentre> Centres;
+  long double Edge;
+  std::uint64_t Version;
+};
+
+TListState CurrentState() { return {CurrentCentres(), CubeEdge, CubeListVersion}; }
+
+void ExpectState(const TListState& expected, const char* what) {
+  EXPECT_EQ(CubeCount, static_cast<int>(expected.Centres.size())) << what;
+  EXPECT_TRUE(SameCentres(CurrentCentres(), expected.Centres)) << what;
+  EXPECT_EQ(CubeEdge, expected.Edge) << what;
+  EXPECT_EQ(CubeListVersion, expected.Version) << what;
+}
+
+TEST(CubeList, UndoTakesBackResetOrRefineExactly) {
+  const struct {
+    const char* name;
+    void (*make)();
+  } lists[] = {
+      {"empty",
+       [] {
+         CubeCount = 0;
+         CubeEdge = 0.0L;
+       }},
+      {"one cube", [] { ResetCubes(); }},
+      {"level 3",
+       [] {
+         ResetCubes();
+         RefineTimes(3);
+       }},
+      // Not a sponge: centres off any grid, an edge that thirds do not undo.
+      {"scattered",
+       [] {
+         ResetCubes();
+         CubeCentres[1] = {0.1f, -7.25f, 3e-5f};
+         CubeCentres[2] = {-1e6f, 0.3333f, 2.0f};
+         CubeCentres[3] = {5.5f, 5.5f, -0.0f};
+         CubeCount = 3;
+         CubeEdge = 0.1L;
+       }},
+  };
+  const struct {
+    const char* name;
+    void (*change)();
+  } changes[] = {{"reset", ResetCubes}, {"refine", RefineCubes}};
+
+  for (const auto& list : lists) {
+    for (const auto& change : changes) {
+      const std::string what = std::string(change.name) + " of " + list.name;
+      list.make();
+      const TListState before = CurrentState();
+      change.change();
+      UndoCubeChange();
+      ExpectState(before, what.c_str());
+      // Only that one change comes back; a second undo does nothing.
+      UndoCubeChange();
+      ExpectState(before, (what + ", undone twice").c_str());
+    }
+  }
+}
+
+TEST(CubeList, UndoAfterFailedStepChangesNothing) {
+  ResetCubes();
+  RefineTimes(4);
+  const TListState before = CurrentState();
+  EXPECT_THROW(RefineCubes(), RangeError);
+  UndoCubeChange();
+  ExpectState(before, "undo after the fifth step");
 }
 
 TEST(CheckedArray, IndexOutsideDeclaredRangeRaisesRangeError) {

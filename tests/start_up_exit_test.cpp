@@ -38,4 +38,4 @@ void PressEscapeAfterFirstFrame() {
 
 Q_COREAPP_STARTUP_FUNCTION(PressEscapeAfterFirstFrame)
 
-int main(int argc, char* argv[]) { return RunProgram(argc, argv); }
+int main(int, char* argv[]) { return RunProgram(argv[0]); }

@@ -38,7 +38,7 @@ class WindowTest : public QObject {
   void resetShowsLitRedCube() {
     const auto window = ShowNewWindow();
     TFrmGL& form = *window;
-    ResetCubes();
+    form.N1Click();
     const QImage frame = RenderFrame(form);
     const QColor centre = CentrePixel(frame);
     QVERIFY2(centre.red() > 150 && centre.green() < 20 && centre.blue() < 20,
@@ -50,7 +50,7 @@ class WindowTest : public QObject {
   void zoomLeavesShadingAlone() {
     const auto window = ShowNewWindow();
     TFrmGL& form = *window;
-    ResetCubes();
+    form.N1Click();
     const QColor before = CentrePixel(RenderFrame(form));
     // Kept small enough that the near plane does not cut into the cube.
     ZoomFactor = std::pow(1.01L, 15);
@@ -142,7 +142,7 @@ class WindowTest : public QObject {
   void framesLeaveMatrixStackAsFound() {
     const auto window = ShowNewWindow();
     TFrmGL& form = *window;
-    BuildSponge(2);
+    BuildSponge(form, 2);
     RenderFrame(form);
     const int depth = ModelViewStackDepth(form);
     for (int frame = 0; frame < 40; ++frame) RenderFrame(form);
@@ -154,7 +154,7 @@ class WindowTest : public QObject {
   void frameDrawsCurrentListOnly() {
     const auto window = ShowNewWindow();
     TFrmGL& form = *window;
-    BuildSponge(1);
+    BuildSponge(form, 1);
     QVERIFY(!NearColor(CentrePixel(RenderFrame(form)), DefaultBackground, 1));
     CubeCount = 0;
     const QImage empty = RenderFrame(form);
@@ -163,24 +163,20 @@ class WindowTest : public QObject {
         NearColor(empty.pixelColor(empty.width() / 3, empty.height() / 3), DefaultBackground, 1));
   }
 
-  // A list prepared before painting, as a command can do it, is not built
-  // again by the frame; a list nobody prepared is built by the first frame
-  // that draws it, and only by that one.
-  void frameBuildsOnlyUnpreparedList() {
+  // The command that changes the list prepares its drawing; a frame never
+  // builds it, and draws a list nobody prepared cube by cube.
+  void framesDrawOnlyPreparedLists() {
     const auto window = ShowNewWindow();
     TFrmGL& form = *window;
-    ResetCubes();
-    RefineCubes();
-    RefineCubes();
+    BuildSponge(form, 2);
     const TFrameReport coarse = form.SceneView()->PaintNow();
-    QVERIFY(coarse.PreparingMilliseconds > 0.0);
-    QCOMPARE(form.SceneView()->PaintNow().PreparingMilliseconds, 0.0);
+    QCOMPARE(coarse.Path, TCubeDrawing::Batched);
 
     RefineCubes();
-    form.CopyCubeCentres();
-    form.FramePainter.PrepareCubeList(form.CopiedCubes());
+    QCOMPARE(form.SceneView()->PaintNow().Path, TCubeDrawing::Reference);
+
+    form.PrepareCubeDrawing();
     const TFrameReport report = form.SceneView()->PaintNow();
-    QCOMPARE(report.PreparingMilliseconds, 0.0);
     QCOMPARE(report.Path, TCubeDrawing::Batched);
     // The new list, not the one drawn before the refine.
     QVERIFY2(report.RectanglesSent > coarse.RectanglesSent,

@@ -21,7 +21,7 @@ int main(int argc, char* argv[]) {
   TFrmGL* FrmGL = CreateForms();
   FrmGL->show();
   if (!QTest::qWaitForWindowExposed(FrmGL)) return 1;
-  BuildSponge(3);
+  BuildSponge(*FrmGL, 3);
   FrmGL->Repaint();
   QTest::qWait(200);
 

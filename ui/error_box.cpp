@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QTimer>
+#include <new>
 
 QString ErrorBoxText(const QString& message) {
   if (!message.isEmpty() && message.back() > QChar('.')) return message + '.';
@@ -17,12 +18,19 @@ QString ApplicationTitle(const QString& executablePath) {
   return title.left(1) + title.mid(1).toLower();
 }
 
+void ShowErrorBox(const QString& message) {
+  QMessageBox box(QMessageBox::Critical, ApplicationTitle(QApplication::applicationFilePath()),
+                  ErrorBoxText(message), QMessageBox::Ok);
+  box.setObjectName("ErrorBox");
+  box.exec();
+}
+
+QString ErrorMessage(const std::exception& error) {
+  if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr) return "Out of memory";
+  return QString::fromUtf8(error.what());
+}
+
 void ReportError(const std::exception& error) {
-  const QString text = ErrorBoxText(QString::fromUtf8(error.what()));
-  QTimer::singleShot(0, qApp, [text] {
-    QMessageBox box(QMessageBox::Critical, ApplicationTitle(QApplication::applicationFilePath()),
-                    text, QMessageBox::Ok);
-    box.setObjectName("ErrorBox");
-    box.exec();
-  });
+  const QString message = ErrorMessage(error);
+  QTimer::singleShot(0, qApp, [message] { ShowErrorBox(message); });
 }

@@ -17,8 +17,15 @@ QString ErrorBoxText(const QString& message);
 // stop, every letter after the first in lower case.
 QString ApplicationTitle(const QString& executablePath);
 
-// Queues a modal box with the error icon and one OK button, captioned with the
-// application's title.
+// Shows a modal box with the error icon and one OK button, captioned with the
+// application's title, with ErrorBoxText(message); returns once it is closed.
+void ShowErrorBox(const QString& message);
+
+// The text an error is reported with: the exception's message, except that
+// running out of memory says "Out of memory".
+QString ErrorMessage(const std::exception& error);
+
+// Queues ShowErrorBox(ErrorMessage(error)).
 void ReportError(const std::exception& error);
 
 // Runs one handler; an exception leaving it is reported and the program goes on.

@@ -1,8 +1,10 @@
 #include "zelvra.h"
 
+#include <QApplication>
 #include <QColorDialog>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <new>
 
 #include "cube_list.h"
 #include "error_box.h"
@@ -86,7 +88,13 @@ void TFrmGL::AddCommand(QWidget* menu, const char* name, const QString& caption,
                         void (TFrmGL::*handler)()) {
   QAction* action = menu->addAction(caption);
   action->setObjectName(name);
-  ConnectHandler(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+  ConnectHandler(action, &QAction::triggered, this, [this, handler] {
+    // While a modal dialog of the program is open the window takes no input;
+    // a click already on its way when the dialog opened (the second of a
+    // double click) still reaches the menu and is dropped here.
+    if (QApplication::activeModalWidget() != nullptr) return;
+    (this->*handler)();
+  });
 }
 
 void TFrmGL::Repaint() { View->requestUpdate(); }
@@ -95,6 +103,7 @@ void TFrmGL::FormCreate() { SetupFixedState(); }
 
 void TFrmGL::FormResize() {
   SetupView(View->ClientWidth(), View->ClientHeight(), TiltAngle);
+  PrepareCubeDrawing();
   Repaint();
 }
 
@@ -114,6 +123,11 @@ void TFrmGL::CopyCubeCentres() {
     YCoords[i] = CubeCentres[i].y;
     ZCoords[i] = CubeCentres[i].z;
   }
+}
+
+void TFrmGL::PrepareCubeDrawing() {
+  CopyCubeCentres();
+  FramePainter.PrepareCubeList(CopiedCubes(), View->ClientWidth(), View->ClientHeight());
 }
 
 TCubeSet TFrmGL::CopiedCubes() const {
@@ -150,10 +164,7 @@ void TFrmGL::FormMouseMove(int x, int y) {
 
 void TFrmGL::FormMouseUp() { MouseDragging = false; }
 
-void TFrmGL::N1Click() {
-  ResetCubes();
-  Repaint();
-}
+void TFrmGL::N1Click() { ChangeCubes(ResetCubes); }
 
 void TFrmGL::N3Click() {
   if (PickColor(BackColor)) Repaint();
@@ -179,8 +190,19 @@ void TFrmGL::N8Click() {
   Form2->activateWindow();
 }
 
-void TFrmGL::Zelvra1Click() {
-  RefineCubes();
+void TFrmGL::Zelvra1Click() { ChangeCubes(RefineCubes); }
+
+// Frames must never allocate, so the drawing of a new list is prepared here,
+// and if memory runs out the command takes the list back: the frames go on
+// drawing the sponge they drew before and the error box says so once.
+void TFrmGL::ChangeCubes(void (*change)()) {
+  change();
+  try {
+    PrepareCubeDrawing();
+  } catch (const std::bad_alloc&) {
+    UndoCubeChange();
+    throw;
+  }
   Repaint();
 }
 

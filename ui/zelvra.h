@@ -45,7 +45,13 @@ class TFrmGL : public QMainWindow {
   void FormCreate();
   // Viewport, projection and base view for the current client size.
   void FormResize();
-  // Draws one frame from the current state and tells what it did.
+  // Readies everything the frames need to draw the current cube list in the
+  // current client area; frames themselves never allocate. Call after the
+  // list or the size changes. std::bad_alloc leaves it when memory runs out,
+  // and the frames then go on as prepared before.
+  void PrepareCubeDrawing();
+  // Draws one frame from the current state and tells what it did. Never
+  // allocates, never throws.
   TFrameReport PaintScene();
   // Lets go of the context before the window goes away.
   void FormDestroy();
@@ -90,6 +96,10 @@ class TFrmGL : public QMainWindow {
 
  private:
   void CreateMainMenu();
+  // Runs a change of the cube list (ResetCubes or RefineCubes) and prepares
+  // its drawing; when memory runs out the change is taken back and
+  // std::bad_alloc passes on.
+  void ChangeCubes(void (*change)());
   // Adds a menu item that runs `handler` when chosen.
   void AddCommand(QWidget* menu, const char* name, const QString& caption,
                   void (TFrmGL::*handler)());
