@@ -8,6 +8,7 @@
 int RunProgram(int& argc, char* argv[]) {
   PrepareGraphics();
   QApplication application(argc, argv);
+  PrepareApplication();
 
   TFrmGL* FrmGL = CreateForms();
   FrmGL->show();

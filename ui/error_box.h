@@ -18,7 +18,7 @@ QString ErrorBoxText(const QString& message);
 QString ApplicationTitle(const QString& executablePath);
 
 // Queues a modal box with the error icon and one OK button, captioned with the
-// application's title.
+// application's title. The box is a child of the main window, centred over it.
 void ReportError(const std::exception& error);
 
 // Runs one handler; an exception leaving it is reported and the program goes on.

@@ -1,6 +1,7 @@
 #include "gl_view.h"
 
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <cmath>
 
 #include "error_box.h"
@@ -54,4 +55,8 @@ void GLView::mouseMoveEvent(QMouseEvent* event) {
 
 void GLView::mouseReleaseEvent(QMouseEvent*) {
   RunHandler([this] { Form.FormMouseUp(); });
+}
+
+void GLView::wheelEvent(QWheelEvent* event) {
+  RunHandler([this, delta = event->angleDelta().y()] { Form.FormMouseWheel(delta); });
 }
