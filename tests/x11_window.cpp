@@ -13,7 +13,12 @@ namespace {
 
 // A connection of the tests' own, so that reading never disturbs Qt's.
 Display* Connection() {
-  static Display* const display = XOpenDisplay(nullptr);
+  static Display* const display = [] {
+    // Windows read here may vanish meanwhile (a manager stopping, a window
+    // closing); a failed read then finds nothing rather than ending the test.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    return XOpenDisplay(nullptr);
+  }();
   return display;
 }
 
@@ -60,6 +65,9 @@ QString RunningWindowManager() {
   const auto check =
       PropertyItems(DefaultRootWindow(display), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
   if (check.empty()) return {};
+  // A manager that has gone may leave the root's note behind; a live one's
+  // check window points to itself.
+  if (PropertyItems(check.front(), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW) != check) return {};
   Atom actualType = None;
   int format = 0;
   unsigned long count = 0, remaining = 0;
