@@ -164,13 +164,20 @@ class CommandsTest : public QObject {
              qPrintable(QString::number(ViewScale(*window) / before, 'g', 9)));
   }
 
-  // F10 puts the keyboard in the menu bar as Alt does; the arrows then walk it
+  // F10 puts the keyboard in the menu bar as Alt does; the arrows then walk it,
   // and Escape leaves it without closing the window.
-  void menuBarReachableByF10() {
+  void menuBarReachableByKey_data() {
+    QTest::addColumn<int>("key");
+    QTest::newRow("F10") << int(Qt::Key_F10);
+    QTest::newRow("Alt") << int(Qt::Key_Alt);
+  }
+
+  void menuBarReachableByKey() {
+    QFETCH(int, key);
     const auto window = ShowNewWindow();
     window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
-    QTest::keyClick(window.get(), Qt::Key_F10);
+    QTest::keyClick(window.get(), Qt::Key(key));
     QTRY_COMPARE(QApplication::focusWidget(), window->MainMenu1);
     QCOMPARE(window->MainMenu1->activeAction()->objectName(), QString("N1"));
     QTest::keyClick(window->MainMenu1, Qt::Key_Right);
@@ -178,6 +185,9 @@ class CommandsTest : public QObject {
     QTest::keyClick(window->MainMenu1, Qt::Key_Escape);
     QVERIFY(window->isVisible());
     QCOMPARE(window->MainMenu1->activeAction(), nullptr);
+    // Out of the menu bar the window's own keys work again.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_U);
+    QCOMPARE(ZoomFactor, 1.01L);
   }
 
   void dragRotatesAboutYThenX() {
