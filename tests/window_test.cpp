@@ -1,6 +1,7 @@
 #include <GL/gl.h>
 
 #include <QScreen>
+#include <QWindow>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -60,6 +61,8 @@ class WindowTest : public QObject {
     TFrmGL& form = *window;
     form.winId();
     QVERIFY(RequestFrameExtents(form));
+    // The answer has reached the manager's property; wait until Qt has read it.
+    QVERIFY(QTest::qWaitFor([&] { return !form.windowHandle()->frameMargins().isNull(); }));
     QRect frameAtShow;
     QRect clientAtShow;
     new FirstShowSpy(form, [&] {
