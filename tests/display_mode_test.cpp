@@ -31,7 +31,12 @@ void Check(QRadioButton& button, CheckBy way) {
       // From the other button of the pair, as a keyboard user moves.
       QRadioButton* other =
           &button == Form2->RadioButton1 ? Form2->RadioButton2 : Form2->RadioButton1;
+      // The arrows move between buttons only inside the window that has the
+      // keyboard.
+      Form2->activateWindow();
+      QVERIFY(QTest::qWaitForWindowActive(Form2));
       other->setFocus();
+      QVERIFY(other->hasFocus());
       QTest::keyClick(other, &button == Form2->RadioButton1 ? Qt::Key_Up : Qt::Key_Down);
       break;
     }
