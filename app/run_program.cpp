@@ -15,6 +15,7 @@ int RunProgram(char* programPath) {
   char* qtArguments[] = {programPath, nullptr};
   int qtArgumentCount = programPath != nullptr ? 1 : 0;
   QApplication application(qtArgumentCount, qtArguments);
+  PrepareApplication();
   if (const QString problem = check.GraphicsProblem(); !problem.isEmpty()) {
     TStartUpCheck::Report(problem);
     return 1;

@@ -163,3 +163,8 @@ unsigned ContextError(TFrmGL& form) {
   form.SceneView()->doneCurrent();
   return error;
 }
+
+bool WaitForFrame(QWidget& window) {
+  if (!WindowManagerRequested()) return true;
+  return QTest::qWaitFor([&] { return window.frameGeometry() != window.geometry(); });
+}

@@ -10,6 +10,7 @@
 
 #include "forms.h"
 #include "gl_view.h"
+#include "test_window_manager.h"
 #include "zelvra.h"
 
 // Tools for the tests, the benchmark and the screenshot maker that drive the
@@ -97,11 +98,20 @@ void TriggerMenuItem(TFrmGL& form, const char* name);
 // own event loop); `answer` must close it.
 void AnswerNextModal(std::function<void(QWidget*)> answer);
 
-// Entry point for a GUI test class: the same start-up as the program itself.
+// Waits until the window manager, when the test runs under one, has framed the
+// shown top-level `window`; false if it never does. On the bare server there
+// is no frame to wait for.
+bool WaitForFrame(QWidget& window);
+
+// Entry point for a GUI test class: the same start-up as the program itself,
+// under the window manager the environment asks for.
 #define ZELVRA_GUI_TEST_MAIN(TestClass)     \
   int main(int argc, char* argv[]) {        \
     PrepareGraphics();                      \
+    const TestWindowManager windowManager;  \
+    if (!windowManager.Ready()) return 1;   \
     QApplication application(argc, argv);   \
+    PrepareApplication();                   \
     TestClass test;                         \
     return QTest::qExec(&test, argc, argv); \
   }

@@ -1,12 +1,16 @@
 #include <GL/gl.h>
 
 #include <QColorDialog>
+#include <QDialogButtonBox>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTimer>
+#include <QTranslator>
+#include <QWheelEvent>
+#include <algorithm>
 #include <cmath>
 
 #include "cube_list.h"
@@ -151,6 +155,89 @@ class CommandsTest : public QObject {
     QVERIFY(!window->isVisible());
   }
 
+  // One notch (120) is ten steps of U or D; smooth-scrolling devices send
+  // parts of a notch, which add up.
+  void wheelZoomsAsKeys_data() {
+    QTest::addColumn<QList<int>>("turns");  // angle deltas, positive forward
+    QTest::addColumn<int>("steps");
+    QTest::newRow("notch forward") << QList<int>{120} << 10;
+    QTest::newRow("notch back") << QList<int>{-120} << -10;
+    QTest::newRow("forward and back") << QList<int>{120, -120} << 0;
+    QTest::newRow("two notches") << QList<int>{240} << 20;
+    QTest::newRow("touchpad eighths") << QList<int>(8, 15) << 10;
+    QTest::newRow("part of a step") << QList<int>{11} << 0;
+    QTest::newRow("parts kept") << QList<int>{5, 5, 5, 5} << 1;
+    QTest::newRow("parts back") << QList<int>{-7, -7, 2} << -1;
+  }
+
+  void wheelZoomsAsKeys() {
+    QFETCH(QList<int>, turns);
+    QFETCH(int, steps);
+    const auto window = ShowNewWindow();
+    QWindow* view = window->SceneView();
+    RenderFrame(*window);
+    const float before = ViewScale(*window);
+    for (int turn : turns) {
+      const QPointF at(view->width() / 2.0, view->height() / 2.0);
+      QWheelEvent wheel(at, view->mapToGlobal(at.toPoint()), QPoint(), QPoint(0, turn), Qt::NoButton,
+                        Qt::NoModifier, Qt::NoScrollPhase, false);
+      QVERIFY(QCoreApplication::sendEvent(view, &wheel));
+    }
+    // The same extended-precision value as the same number of key presses.
+    long double pressed = 1.0L;
+    for (int step = 0; step < steps; ++step) pressed = pressed * 1.01L;
+    for (int step = 0; step > steps; --step) pressed = pressed / 1.01L;
+    // Turns both ways are checked on the picture alone: in extended precision
+    // a division does not always undo a multiplication to the last bit.
+    const bool oneWay = std::all_of(turns.begin(), turns.end(),
+                                    [&](int turn) { return (turn > 0) == (turns.front() > 0); });
+    if (oneWay) QCOMPARE(ZoomFactor, pressed);
+    RenderFrame(*window);
+    QVERIFY2(std::abs(ViewScale(*window) / before - std::pow(1.01, steps)) < 1e-5,
+             qPrintable(QString::number(ViewScale(*window) / before, 'g', 9)));
+  }
+
+  // F10 puts the keyboard in the menu bar as Alt does; the arrows then walk it,
+  // and Escape leaves it without closing the window.
+  void menuBarReachableByKey_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("fromDrawingArea");
+    for (bool fromDrawingArea : {false, true}) {
+      const char* where = fromDrawingArea ? "drawing area" : "main window";
+      QTest::addRow("F10 in the %s", where) << int(Qt::Key_F10) << fromDrawingArea;
+      QTest::addRow("Alt in the %s", where) << int(Qt::Key_Alt) << fromDrawingArea;
+    }
+  }
+
+  void menuBarReachableByKey() {
+    QFETCH(int, key);
+    QFETCH(bool, fromDrawingArea);
+    const auto window = ShowNewWindow();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    if (fromDrawingArea) {
+      // A window manager may keep the focus on the main window (see
+      // focusedWindowTakesKeys); the key goes where the focus is.
+      window->centralWidget()->setFocus();
+      const bool drawingAreaFocused = QTest::qWaitFor(
+          [&] { return QGuiApplication::focusWindow() == window->SceneView(); }, 1000);
+      qInfo("the %s has the focus", drawingAreaFocused ? "drawing area" : "main window");
+      QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key(key));
+    } else {
+      QTest::keyClick(window.get(), Qt::Key(key));
+    }
+    QTRY_COMPARE(QApplication::focusWidget(), window->MainMenu1);
+    QCOMPARE(window->MainMenu1->activeAction()->objectName(), QString("N1"));
+    QTest::keyClick(window->MainMenu1, Qt::Key_Right);
+    QCOMPARE(window->MainMenu1->activeAction()->objectName(), QString("N2"));
+    QTest::keyClick(window->MainMenu1, Qt::Key_Escape);
+    QVERIFY(window->isVisible());
+    QCOMPARE(window->MainMenu1->activeAction(), nullptr);
+    // Out of the menu bar the window's own keys work again.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_U);
+    QCOMPARE(ZoomFactor, 1.01L);
+  }
+
   void dragRotatesAboutYThenX() {
     const auto window = ShowNewWindow();
     QWindow* view = window->SceneView();
@@ -222,6 +309,8 @@ class CommandsTest : public QObject {
     const TCubeCentre last = CubeCentres[160000];
 
     QString text, title;
+    QWidget* parent = nullptr;
+    QPoint boxCentre;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons;
     bool answered = false;
@@ -232,6 +321,8 @@ class CommandsTest : public QObject {
       title = box->windowTitle();
       icon = box->icon();
       buttons = box->standardButtons();
+      parent = box->parentWidget();
+      boxCentre = box->frameGeometry().center();
       box->button(QMessageBox::Ok)->click();
       answered = true;
     });
@@ -241,6 +332,13 @@ class CommandsTest : public QObject {
     QCOMPARE(title, QString("commands_test"));
     QCOMPARE(icon, QMessageBox::Critical);
     QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    // A child of the main window, centred over it, give or take a title bar
+    // and the box's own growth after placing; a box centred on the screen
+    // would be hundreds of pixels off.
+    QCOMPARE(parent, window.get());
+    const QPoint offCentre = boxCentre - window->frameGeometry().center();
+    QVERIFY2(offCentre.manhattanLength() <= 60,
+             qPrintable(QString("%1, %2").arg(offCentre.x()).arg(offCentre.y())));
 
     QCOMPARE(CubeCount, 160000);
     QCOMPARE(CubeEdge, edge);
@@ -310,6 +408,32 @@ class CommandsTest : public QObject {
     // Once the dialog is closed, commands work again.
     TriggerMenuItem(form, "N1");
     QCOMPARE(CubeListVersion, version + 1);
+  }
+
+  // Under a Russian locale Qt's own dialogs speak Russian; the program's own
+  // captions stay as they are.
+  void toolkitDialogsSpeakTheUserLanguage() {
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    PrepareApplication();
+    const auto window = ShowNewWindow();
+    QStringList buttons;
+    AnswerNextModal([&](QWidget* modal) {
+      for (QAbstractButton* button : modal->findChildren<QDialogButtonBox*>().value(0)->buttons())
+        buttons << button->text().remove('&');
+      static_cast<QDialog*>(modal)->reject();
+    });
+    TriggerMenuItem(*window, "N3");
+    QTRY_VERIFY(!buttons.isEmpty());
+    for (QTranslator* translator : qApp->findChildren<QTranslator*>()) {
+      QCoreApplication::removeTranslator(translator);
+      delete translator;
+    }
+    QLocale::setDefault(QLocale::c());
+    QVERIFY2(buttons.contains("Отмена"), qPrintable(buttons.join(", ")));
+    QVERIFY(!buttons.contains("Cancel"));
+    QCOMPARE(window->findChild<QAction*>("N2")->text(), QString("Цвет "));
+    QCOMPARE(window->findChild<QAction*>("N8")->text(), QString("Форма выдачи"));
+    QCOMPARE(Form2->Button1->text(), QString("Ok"));
   }
 
   // Last: ends the event loop of this process.

@@ -1,16 +1,56 @@
 #include <GL/gl.h>
 
+#include <QAccessible>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QSignalSpy>
 
 #include "cube_list.h"
 #include "gui_harness.h"
 #include "unit2.h"
+#include "x11_window.h"
 
 namespace {
 
 const QColor UnlitRed(255, 0, 0);
+
+// The dialog's outer frame, decoration included, every time it is shown.
+const QRect DialogFrame(496, 185, 141, 171);
+
+// Ways of checking a radio button.
+enum class CheckBy { Mouse, ArrowKey, AccessibleToggle, AccessiblePress };
+
+void Check(QRadioButton& button, CheckBy way) {
+  switch (way) {
+    case CheckBy::Mouse:
+      QTest::mouseClick(&button, Qt::LeftButton);
+      break;
+    case CheckBy::ArrowKey: {
+      // From the other button of the pair, as a keyboard user moves.
+      QRadioButton* other =
+          &button == Form2->RadioButton1 ? Form2->RadioButton2 : Form2->RadioButton1;
+      // The arrows move between buttons only inside the window that has the
+      // keyboard.
+      Form2->activateWindow();
+      QVERIFY(QTest::qWaitForWindowActive(Form2));
+      other->setFocus();
+      QVERIFY(other->hasFocus());
+      QTest::keyClick(other, &button == Form2->RadioButton1 ? Qt::Key_Up : Qt::Key_Down);
+      break;
+    }
+    case CheckBy::AccessibleToggle:
+    case CheckBy::AccessiblePress: {
+      QAccessibleInterface* control = QAccessible::queryAccessibleInterface(&button);
+      QVERIFY(control != nullptr && control->actionInterface() != nullptr);
+      control->actionInterface()->doAction(way == CheckBy::AccessibleToggle
+                                               ? QAccessibleActionInterface::toggleAction()
+                                               : QAccessibleActionInterface::pressAction());
+      break;
+    }
+  }
+}
 
 struct PictureCensus {
   int background = 0;
@@ -63,12 +103,13 @@ class DisplayModeTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(Form2));
     QCOMPARE(Form2->objectName(), QString("Form2"));
     QCOMPARE(Form2->windowTitle(), QString("Form2"));
-    QCOMPARE(Form2->frameGeometry(), QRect(496, 185, 141, 171));
+    QVERIFY(WaitForFrame(*Form2));
+    QTRY_COMPARE(Form2->frameGeometry(), DialogFrame);
     QVERIFY(Form2->RadioButton1->isChecked());
     QVERIFY(!Form2->RadioButton2->isChecked());
     const struct {
       QWidget* control;
-      QRect geometry;
+      QRect designed;
       QString caption;
     } controls[] = {
         {Form2->RadioButton1, QRect(8, 24, 113, 17), "Обычный Вид"},
@@ -76,9 +117,137 @@ class DisplayModeTest : public QObject {
         {Form2->Button1, QRect(24, 96, 75, 25), "Ok"},
     };
     for (const auto& expected : controls) {
-      QCOMPARE(expected.control->geometry(), expected.geometry);
-      QCOMPARE(expected.control->property("text").toString(), expected.caption);
+      const QRect actual = expected.control->geometry();
+      const QString text = expected.control->property("text").toString();
+      QCOMPARE(text, expected.caption);
+      QCOMPARE(actual.topLeft(), expected.designed.topLeft());
+      // At least the designed size, and large enough for the caption in the
+      // font actually used, inside the dialog's client area.
+      QVERIFY2(actual.size() == actual.size().expandedTo(expected.designed.size()),
+               qPrintable(text));
+      QVERIFY2(actual.size() == actual.size().expandedTo(expected.control->sizeHint()),
+               qPrintable(text));
+      QVERIFY2(Form2->rect().contains(actual), qPrintable(text));
     }
+  }
+
+  // A tool window of the main window: the manager keeps it above the main
+  // window even when the main window is activated and raised, as a click in
+  // the drawing area does, and the dialog stays in sight.
+  void dialogStaysAboveMainWindow() {
+    if (!WindowManagerRequested()) QSKIP("only a window manager keeps windows stacked");
+    const auto window = ShowNewWindow();
+    TriggerMenuItem(*window, "N8");
+    QVERIFY(QTest::qWaitForWindowExposed(Form2));
+    QVERIFY(WaitForFrame(*Form2));
+    QVERIFY(TransientFor(*Form2, *window));
+    QVERIFY2(WindowTypes(*Form2).contains("_NET_WM_WINDOW_TYPE_UTILITY"),
+             qPrintable(WindowTypes(*Form2).join(' ')));
+
+    window->raise();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QTest::qWait(200);  // the manager restacks after activating
+    QVERIFY(StackedAbove(*Form2, *window));
+    const QRect client = Form2->geometry();
+    const QImage onScreen =
+        QGuiApplication::primaryScreen()
+            ->grabWindow(0, client.x(), client.y(), client.width(), client.height())
+            .toImage();
+    const double hidden = DifferingPixelShare(onScreen, Form2->grab().toImage(), 2);
+    QVERIFY2(hidden < 0.02, qPrintable(QString::number(hidden)));
+    QTRY_COMPARE(Form2->frameGeometry(), DialogFrame);
+  }
+
+  // Escape hides the dialog as "Ok" does; Enter presses "Ok" wherever the focus is.
+  void keysCloseTheDialog_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("okPresses");
+    QTest::newRow("Escape") << int(Qt::Key_Escape) << 0;
+    QTest::newRow("Enter") << int(Qt::Key_Enter) << 1;
+    QTest::newRow("Return") << int(Qt::Key_Return) << 1;
+  }
+
+  void keysCloseTheDialog() {
+    QFETCH(int, key);
+    QFETCH(int, okPresses);
+    const auto window = ShowNewWindow();
+    TriggerMenuItem(*window, "N8");
+    QVERIFY(QTest::qWaitForWindowExposed(Form2));
+    Form2->RadioButton2->click();
+    Form2->RadioButton2->setFocus();
+    QSignalSpy pressed(Form2->Button1, &QPushButton::clicked);
+    QTest::keyClick(Form2->RadioButton2, Qt::Key(key));
+    QTRY_VERIFY(!Form2->isVisible());
+    QCOMPARE(pressed.count(), okPresses);
+    QVERIFY(window->isVisible());
+    QVERIFY(!NormalView);
+    TriggerMenuItem(*window, "N8");
+    QVERIFY(Form2->RadioButton2->isChecked());
+    QTRY_COMPARE(Form2->frameGeometry(), DialogFrame);
+  }
+
+  // Whatever checks a button - the mouse, the arrow keys, an assistive client -
+  // the display mode and the picture follow it.
+  void modeFollowsCheckedButton_data() {
+    QTest::addColumn<int>("way");
+    QTest::newRow("mouse") << int(CheckBy::Mouse);
+    QTest::newRow("arrow keys") << int(CheckBy::ArrowKey);
+    QTest::newRow("assistive toggle") << int(CheckBy::AccessibleToggle);
+    QTest::newRow("assistive press") << int(CheckBy::AccessiblePress);
+  }
+
+  void modeFollowsCheckedButton() {
+    QFETCH(int, way);
+    const auto window = ShowNewWindow();
+    TriggerMenuItem(*window, "N1");
+    TriggerMenuItem(*window, "Zelvra1");
+    TriggerMenuItem(*window, "N8");
+    QVERIFY(QTest::qWaitForWindowExposed(Form2));
+    const QImage filled = RenderFrame(*window);
+
+    Check(*Form2->RadioButton2, CheckBy(way));
+    QTRY_VERIFY(Form2->RadioButton2->isChecked());
+    QVERIFY(!NormalView);
+    const PictureCensus edges = CountMiddle(RenderFrame(*window));
+    QCOMPARE(edges.other, 0);
+    QVERIFY(edges.unlitRed > 0);
+
+    Check(*Form2->RadioButton1, CheckBy(way));
+    QTRY_VERIFY(Form2->RadioButton1->isChecked());
+    QVERIFY(NormalView);
+    QCOMPARE(RenderFrame(*window), filled);
+  }
+
+  void dialogIsADialogToScreenReaders() {
+    const auto window = ShowNewWindow();
+    TriggerMenuItem(*window, "N8");
+    QVERIFY(QTest::qWaitForWindowExposed(Form2));
+    QAccessibleInterface* dialog = QAccessible::queryAccessibleInterface(Form2);
+    QVERIFY(dialog != nullptr);
+    QCOMPARE(dialog->role(), QAccessible::Dialog);
+    QCOMPARE(dialog->text(QAccessible::Name), QString("Form2"));
+  }
+
+  // The drawing area tells in words what it shows, after every change.
+  void drawingAreaDescribesTheScene() {
+    const auto window = ShowNewWindow();
+    QAccessibleInterface* area = QAccessible::queryAccessibleInterface(window->centralWidget());
+    QVERIFY(area != nullptr);
+    QVERIFY(!area->text(QAccessible::Name).isEmpty());
+    auto description = [&] { return area->text(QAccessible::Description); };
+    QCOMPARE(description(), QString("0 cubes, filled view"));
+    TriggerMenuItem(*window, "N1");
+    QCOMPARE(description(), QString("1 cube, filled view"));
+    for (int step = 0; step < 4; ++step) TriggerMenuItem(*window, "Zelvra1");
+    QCOMPARE(description(), QString("160000 cubes, filled view"));
+    TriggerMenuItem(*window, "N8");
+    Check(*Form2->RadioButton2, CheckBy::AccessibleToggle);
+    QCOMPARE(description(), QString("160000 cubes, edges only"));
+    TriggerMenuItem(*window, "N1");
+    QCOMPARE(description(), QString("1 cube, edges only"));
+    Check(*Form2->RadioButton1, CheckBy::Mouse);
+    QCOMPARE(description(), QString("1 cube, filled view"));
   }
 
   void choiceSurvivesHidingAndReopening() {
@@ -106,6 +275,8 @@ class DisplayModeTest : public QObject {
     QVERIFY(!dialog->isVisible());
     TriggerMenuItem(*window, "N8");
     QVERIFY(dialog->isVisible());
+    QVERIFY(WaitForFrame(*dialog));
+    QTRY_COMPARE(dialog->frameGeometry(), DialogFrame);
     QTest::mouseClick(dialog->RadioButton1, Qt::LeftButton);
     QVERIFY(NormalView);
   }

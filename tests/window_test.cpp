@@ -1,11 +1,41 @@
 #include <GL/gl.h>
 
 #include <QScreen>
+#include <QWindow>
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <utility>
 
 #include "cube_list.h"
 #include "gui_harness.h"
+#include "x11_window.h"
+
+namespace {
+
+// The outer frame from the first show on, decoration included.
+const QRect OuterFrame(37, 5, 948, 728);
+
+// Runs `check` inside the first show event of `window`. Filters run newest
+// first, so it sees the window before the program's own filters react.
+class FirstShowSpy : public QObject {
+ public:
+  FirstShowSpy(QWidget& window, std::function<void()> check)
+      : QObject(&window), Check(std::move(check)) {
+    window.installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Show && Check) std::exchange(Check, nullptr)();
+    return false;
+  }
+
+ private:
+  std::function<void()> Check;
+};
+
+}  // namespace
 
 class WindowTest : public QObject {
   Q_OBJECT
@@ -18,8 +48,60 @@ class WindowTest : public QObject {
     TFrmGL& form = *window;
     QCOMPARE(form.objectName(), QString("FrmGL"));
     QCOMPARE(form.windowTitle(), QString("FrmGL"));
-    QCOMPARE(form.frameGeometry().size(), QSize(948, 728));
-    QCOMPARE(form.frameGeometry().topLeft(), QPoint(37, 5));
+    // Under a manager the frame arrives after the first show.
+    QVERIFY(WaitForFrame(form));
+    QTRY_COMPARE(form.frameGeometry(), OuterFrame);
+  }
+
+  // Some managers tell a window its frame before it is mapped; the place and
+  // size then hold from the first show on.
+  void frameKnownBeforeShowIsFittedAtOnce() {
+    if (!WindowManagerRequested()) QSKIP("only a window manager frames a window");
+    const std::unique_ptr<TFrmGL> window(CreateForms());
+    TFrmGL& form = *window;
+    form.winId();
+    QVERIFY(RequestFrameExtents(form));
+    // The answer has reached the manager's property; wait until Qt has read it.
+    QVERIFY(QTest::qWaitFor([&] { return !form.windowHandle()->frameMargins().isNull(); }));
+    QRect frameAtShow;
+    QRect clientAtShow;
+    new FirstShowSpy(form, [&] {
+      frameAtShow = form.frameGeometry();
+      clientAtShow = form.geometry();
+    });
+    ShowAndWait(form);
+    QVERIFY2(frameAtShow != clientAtShow, "the frame was not known at the first show");
+    QTRY_COMPARE(form.frameGeometry(), OuterFrame);
+  }
+
+  // A frame reported late is fitted, but a window the user has moved stays
+  // where the user put it.
+  void userPlacementOutlivesLateFrame() {
+    if (!WindowManagerRequested()) QSKIP("only a window manager frames a window");
+    const auto window = ShowNewWindow();
+    TFrmGL& form = *window;
+    QVERIFY(WaitForFrame(form));
+    QTRY_COMPARE(form.frameGeometry(), OuterFrame);
+    form.move(100, 60);
+    QTRY_COMPARE(form.frameGeometry().topLeft(), QPoint(100, 60));
+    form.hide();
+    ShowAndWait(form);
+    QTRY_COMPARE(form.frameGeometry(), QRect(QPoint(100, 60), OuterFrame.size()));
+  }
+
+  // The icon the desktop entry names, on the running window, and the entry's
+  // name, by which taskbars match the window to it.
+  void windowCarriesIconAndDesktopEntry() {
+    const auto window = ShowNewWindow();
+    QCOMPARE(QGuiApplication::desktopFileName(), QString("zelvra"));
+    const QImage icon = window->windowIcon().pixmap(64).toImage();
+    QVERIFY(!icon.isNull());
+    QImage installed(ZELVRA_ICON_FILE);
+    QVERIFY(!installed.isNull());
+    const QImage expected =
+        installed.scaled(icon.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QVERIFY(DifferingPixelShare(icon, expected, 8) < 0.01);
+    QTRY_VERIFY(HasWindowProperty(*window, "_NET_WM_ICON"));
   }
 
   void startsWithBackgroundOnly() {

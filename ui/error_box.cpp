@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QTimer>
 #include <new>
@@ -18,9 +19,20 @@ QString ApplicationTitle(const QString& executablePath) {
   return title.left(1) + title.mid(1).toLower();
 }
 
+namespace {
+
+// The window the box belongs to: the program's main window while one is shown.
+QWidget* MainWindow() {
+  for (QWidget* window : QApplication::topLevelWidgets())
+    if (qobject_cast<QMainWindow*>(window) != nullptr && window->isVisible()) return window;
+  return nullptr;
+}
+
+}  // namespace
+
 void ShowErrorBox(const QString& message) {
   QMessageBox box(QMessageBox::Critical, ApplicationTitle(QApplication::applicationFilePath()),
-                  ErrorBoxText(message), QMessageBox::Ok);
+                  ErrorBoxText(message), QMessageBox::Ok, MainWindow());
   box.setObjectName("ErrorBox");
   box.exec();
 }

@@ -19,6 +19,7 @@ QString ApplicationTitle(const QString& executablePath);
 
 // Shows a modal box with the error icon and one OK button, captioned with the
 // application's title, with ErrorBoxText(message); returns once it is closed.
+// While the main window is shown the box is its child, centred over it.
 void ShowErrorBox(const QString& message);
 
 // The text an error is reported with: the exception's message, except that

@@ -3,13 +3,14 @@
 #include <QWidget>
 
 QFont FormFont() {
-  QFont font("MS Sans Serif");
+  QFont font;
+  // Where the designed face is missing, a stand-in of about its width, before
+  // whatever wider face the system would pick.
+  font.setFamilies({"MS Sans Serif", "Liberation Sans", "Nimbus Sans", "Arial"});
   font.setPixelSize(11);
   return font;
 }
 
-void FitOuterFrame(QWidget& window, QPoint position, QSize outerSize) {
-  const QSize frame = window.frameGeometry().size() - window.geometry().size();
-  window.resize(outerSize - frame);
-  window.move(position);
+void GrowToFitCaption(QWidget& control) {
+  control.resize(control.size().expandedTo(control.sizeHint()));
 }

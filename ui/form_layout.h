@@ -1,15 +1,14 @@
 #pragma once
 
 #include <QFont>
-#include <QPoint>
-#include <QSize>
 
 class QWidget;
 
 // The font every window of the program uses.
 QFont FormFont();
 
-// Places a top-level window so that its outer frame, window-manager decoration
-// included, starts at `position` and has `outerSize`. Call once the window is
-// shown: only then is the frame known.
-void FitOuterFrame(QWidget& window, QPoint position, QSize outerSize);
+// Widens or heightens a control, where needed, until its caption fits in the
+// font it actually uses; the designed size is a minimum, the position stays.
+// The designed sizes were measured in a font that is seldom installed, and
+// its stand-ins are wider.
+void GrowToFitCaption(QWidget& control);

@@ -1,8 +1,13 @@
 #include "forms.h"
 
+#include <QApplication>
+#include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <malloc.h>
 
 #include <QSurfaceFormat>
+#include <QTranslator>
 
 #include "floating_point.h"
 #include "gl_view.h"
@@ -31,6 +36,17 @@ void PrepareGraphics() {
   MaskFloatingPointExceptions();
   KeepLargeBlocksForReuse();
   QSurfaceFormat::setDefaultFormat(GLView::SceneSurfaceFormat());
+}
+
+void PrepareApplication() {
+  auto* translator = new QTranslator(qApp);
+  if (translator->load(QLocale(), "qtbase", "_",
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QApplication::installTranslator(translator);
+  else
+    delete translator;
+  QApplication::setWindowIcon(QIcon(":/zelvra.png"));
+  QGuiApplication::setDesktopFileName("zelvra");
 }
 
 TFrmGL* CreateForms() {

@@ -4,6 +4,7 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <cmath>
 
 #include "error_box.h"
@@ -113,8 +114,20 @@ void GLView::resizeEvent(QResizeEvent*) {
 // Keys typed while the drawing area has the focus reach the same handler as
 // those the rest of the main window receives.
 void GLView::keyPressEvent(QKeyEvent* event) {
+  // The menu bar watches for F10 and a lone Alt only in the main window's own
+  // widgets; this window passes them on.
+  AltAlone = event->key() == Qt::Key_Alt;
+  if (event->key() == Qt::Key_F10) {
+    Form.EnterMenuBar();
+    return;
+  }
   const int key = VirtualKeyFromQtKey(event->key());
   RunHandler([&] { Form.FormKeyDown(key); });
+}
+
+void GLView::keyReleaseEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Alt && AltAlone) Form.EnterMenuBar();
+  AltAlone = false;
 }
 
 void GLView::mousePressEvent(QMouseEvent* event) {
@@ -129,4 +142,8 @@ void GLView::mouseMoveEvent(QMouseEvent* event) {
 
 void GLView::mouseReleaseEvent(QMouseEvent*) {
   RunHandler([this] { Form.FormMouseUp(); });
+}
+
+void GLView::wheelEvent(QWheelEvent* event) {
+  RunHandler([this, delta = event->angleDelta().y()] { Form.FormMouseWheel(delta); });
 }

@@ -50,9 +50,11 @@ class GLView : public QWindow {
   void exposeEvent(QExposeEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
 
  private:
   // Runs FormResize when the view has not been set up yet or the client size
@@ -67,4 +69,5 @@ class GLView : public QWindow {
   QOpenGLContext Context;
   bool ContextCreated = false;
   bool ViewSetUp = false;
+  bool AltAlone = false;  // Alt is down and no other key came since
 };

@@ -5,6 +5,7 @@
 
 #include "error_box.h"
 #include "form_layout.h"
+#include "outer_frame_keeper.h"
 #include "zelvra.h"
 
 TForm2* Form2 = nullptr;
@@ -16,8 +17,9 @@ const QSize OuterSize(141, 171);
 
 }  // namespace
 
-// A child of the main window so it goes away with it, but a window of its own.
-TForm2::TForm2(TFrmGL& mainForm) : QWidget(&mainForm, Qt::Window), MainForm(mainForm) {
+// A child of the main window so that it goes away with it; as a tool window of
+// the main window it stays above it and is hidden along with it.
+TForm2::TForm2(TFrmGL& mainForm) : QDialog(&mainForm, Qt::Tool), MainForm(mainForm) {
   setObjectName("Form2");
   setWindowTitle("Form2");
   setFont(FormFont());
@@ -28,20 +30,26 @@ TForm2::TForm2(TFrmGL& mainForm) : QWidget(&mainForm, Qt::Window), MainForm(main
   RadioButton1->setObjectName("RadioButton1");
   RadioButton1->setGeometry(8, 24, 113, 17);
   RadioButton1->setChecked(true);
-  ConnectHandler(RadioButton1, &QRadioButton::clicked, this, [this] { RadioButton1Click(); });
+  OnChecked(RadioButton1, &TForm2::RadioButton1Click);
 
   RadioButton2 = new QRadioButton("Толко ребра кубов", this);
   RadioButton2->setObjectName("RadioButton2");
   RadioButton2->setGeometry(8, 56, 113, 17);
-  ConnectHandler(RadioButton2, &QRadioButton::clicked, this, [this] { RadioButton2Click(); });
+  OnChecked(RadioButton2, &TForm2::RadioButton2Click);
 
   Button1 = new QPushButton("Ok", this);
   Button1->setObjectName("Button1");
   Button1->setGeometry(24, 96, 75, 25);
+  Button1->setDefault(true);
   ConnectHandler(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+
+  for (QWidget* control : {static_cast<QWidget*>(RadioButton1), static_cast<QWidget*>(RadioButton2),
+                           static_cast<QWidget*>(Button1)})
+    GrowToFitCaption(*control);
 
   move(OuterPosition);
   resize(OuterSize);
+  new OuterFrameKeeper(*this, OuterPosition, OuterSize);
   Form2 = this;
 }
 
@@ -49,21 +57,22 @@ TForm2::~TForm2() {
   if (Form2 == this) Form2 = nullptr;
 }
 
+void TForm2::OnChecked(QRadioButton* button, void (TForm2::*handler)()) {
+  connect(button, &QRadioButton::toggled, this, [this, handler](bool checked) {
+    if (checked) RunHandler([this, handler] { (this->*handler)(); });
+  });
+}
+
 void TForm2::RadioButton1Click() {
   NormalView = true;
+  MainForm.DescribeScene();
   MainForm.Repaint();
 }
 
 void TForm2::RadioButton2Click() {
   NormalView = false;
+  MainForm.DescribeScene();
   MainForm.Repaint();
 }
 
 void TForm2::Button1Click() { hide(); }
-
-void TForm2::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  if (OuterFrameFitted) return;
-  OuterFrameFitted = true;
-  FitOuterFrame(*this, OuterPosition, OuterSize);
-}

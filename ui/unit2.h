@@ -1,15 +1,16 @@
 #pragma once
 
-#include <QWidget>
+#include <QDialog>
 
 class QPushButton;
 class QRadioButton;
 class TFrmGL;
 
-// The display-mode dialog: a small modeless window with a choice between the
-// normal view and the edges-only view. Created hidden with the main window and
-// kept until the program ends; "Ok" and the close box only hide it.
-class TForm2 : public QWidget {
+// The display-mode dialog: a small modeless tool window of the main window,
+// kept above it, with a choice between the normal view and the edges-only
+// view. Created hidden with the main window and kept until the program ends;
+// "Ok", Escape and the close box only hide it, Enter presses "Ok".
+class TForm2 : public QDialog {
   Q_OBJECT
 
  public:
@@ -24,12 +25,12 @@ class TForm2 : public QWidget {
   QRadioButton* RadioButton2 = nullptr;
   QPushButton* Button1 = nullptr;
 
- protected:
-  void showEvent(QShowEvent* event) override;
-
  private:
+  // Makes `button` run `handler` whenever it becomes checked, whatever checked
+  // it: a click, the arrow keys or an assistive client.
+  void OnChecked(QRadioButton* button, void (TForm2::*handler)());
+
   TFrmGL& MainForm;
-  bool OuterFrameFitted = false;
 };
 
 // The one display-mode dialog of the program, or null while there is none.

@@ -5,11 +5,13 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <new>
+#include <QShortcut>
 
 #include "cube_list.h"
 #include "error_box.h"
 #include "form_layout.h"
 #include "gl_view.h"
+#include "outer_frame_keeper.h"
 #include "unit2.h"
 #include "view_setup.h"
 #include "virtual_key.h"
@@ -26,6 +28,8 @@ const QPoint OuterPosition(37, 5);
 const QSize OuterSize(948, 728);
 
 constexpr long double ZoomStep = 1.01L;
+// Eighths of a degree of wheel turn per zoom step: ten steps to a notch.
+constexpr int WheelPerZoomStep = 12;
 
 constexpr int VkEscape = 27;
 constexpr int VkD = 68;
@@ -47,6 +51,7 @@ TFrmGL::TFrmGL() {
   viewContainer->setObjectName("GLView");
   setCentralWidget(viewContainer);
   CreateMainMenu();
+  DescribeScene();
 
   ColorDialog1 = new QColorDialog(this);
   ColorDialog1->setObjectName("ColorDialog1");
@@ -58,6 +63,7 @@ TFrmGL::TFrmGL() {
 
   move(OuterPosition);
   resize(OuterSize);
+  new OuterFrameKeeper(*this, OuterPosition, OuterSize);
 }
 
 TFrmGL::~TFrmGL() { FormDestroy(); }
@@ -82,6 +88,17 @@ void TFrmGL::CreateMainMenu() {
 
   AddCommand(MainMenu1, "N8", "Форма выдачи", &TFrmGL::N8Click);
   AddCommand(MainMenu1, "Zelvra1", "Zelvra", &TFrmGL::Zelvra1Click);
+
+  // F10 reaches the menu bar as well as Alt, as desktop users expect.
+  auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
+  connect(menuKey, &QShortcut::activated, this, [this] { EnterMenuBar(); });
+}
+
+void TFrmGL::EnterMenuBar() {
+  // From the drawing area's own window the keyboard first comes back here.
+  activateWindow();
+  MainMenu1->setFocus(Qt::MenuBarFocusReason);
+  MainMenu1->setActiveAction(MainMenu1->actions().constFirst());
 }
 
 void TFrmGL::AddCommand(QWidget* menu, const char* name, const QString& caption,
@@ -164,6 +181,21 @@ void TFrmGL::FormMouseMove(int x, int y) {
 
 void TFrmGL::FormMouseUp() { MouseDragging = false; }
 
+void TFrmGL::FormMouseWheel(int angleDelta) {
+  WheelRemainder += angleDelta;
+  // Division truncates toward zero, so the remainder keeps the sign of the turn.
+  const int steps = WheelRemainder / WheelPerZoomStep;
+  WheelRemainder -= steps * WheelPerZoomStep;
+  for (int step = 0; step < steps; ++step) N7Click();
+  for (int step = 0; step > steps; --step) N6Click();
+}
+
+void TFrmGL::DescribeScene() {
+  centralWidget()->setAccessibleName("Menger sponge");
+  const QString cubes = CubeCount == 1 ? "1 cube" : QString("%1 cubes").arg(CubeCount);
+  centralWidget()->setAccessibleDescription(cubes + (NormalView ? ", filled view" : ", edges only"));
+}
+
 void TFrmGL::N1Click() { ChangeCubes(ResetCubes); }
 
 void TFrmGL::N3Click() {
@@ -203,6 +235,7 @@ void TFrmGL::ChangeCubes(void (*change)()) {
     UndoCubeChange();
     throw;
   }
+  DescribeScene();
   Repaint();
 }
 
@@ -212,13 +245,6 @@ bool TFrmGL::PickColor(TColorTriple& picked) {
   LastPickedColor = ColorDialog1->selectedColor();
   picked = ColorToFloats(PackedColor(LastPickedColor));
   return true;
-}
-
-void TFrmGL::showEvent(QShowEvent* event) {
-  QMainWindow::showEvent(event);
-  if (OuterFrameFitted) return;
-  OuterFrameFitted = true;
-  FitOuterFrame(*this, OuterPosition, OuterSize);
 }
 
 void TFrmGL::keyPressEvent(QKeyEvent* event) {

@@ -68,6 +68,17 @@ class TFrmGL : public QMainWindow {
   void FormMouseDown(int x, int y);
   void FormMouseMove(int x, int y);
   void FormMouseUp();
+  // Mouse wheel, in eighths of a degree as the wheel reports them, positive
+  // forward: every twelfth zooms one step as U or D would, so one notch of 120
+  // is ten steps. Smooth-scrolling devices report parts of a notch; what does
+  // not make a whole step yet is kept for the next turn.
+  void FormMouseWheel(int angleDelta);
+  // Puts the keyboard in the menu bar, on its first item, as Alt does.
+  void EnterMenuBar();
+
+  // Tells assistive clients, in words, what the drawing area shows: the cube
+  // count in digits and the display mode. Called after every change of either.
+  void DescribeScene();
 
   // Menu commands.
   void N1Click();
@@ -91,7 +102,6 @@ class TFrmGL : public QMainWindow {
   QColorDialog* ColorDialog1 = nullptr;
 
  protected:
-  void showEvent(QShowEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
@@ -108,5 +118,5 @@ class TFrmGL : public QMainWindow {
 
   GLView* View = nullptr;
   QColor LastPickedColor = Qt::black;
-  bool OuterFrameFitted = false;
+  int WheelRemainder = 0;  // eighths of a degree, less than one zoom step
 };

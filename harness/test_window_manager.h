@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QProcess>
+
+// The window manager a GUI test runs under. With ZELVRA_TEST_WM set to a
+// manager's program (openbox), that manager is started on the display unless
+// one already manages it, and stopped again at the end; without it the test
+// runs on the bare server. A test that asks for a manager and gets none must
+// fail, never pass without one: Ready() tells.
+class TestWindowManager {
+ public:
+  TestWindowManager();
+  ~TestWindowManager();
+  TestWindowManager(const TestWindowManager&) = delete;
+  TestWindowManager& operator=(const TestWindowManager&) = delete;
+
+  bool Ready() const { return IsReady; }
+
+ private:
+  QProcess Manager;
+  bool IsReady = false;
+};
+
+// True when this test runs under a window manager.
+bool WindowManagerRequested();

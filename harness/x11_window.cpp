@@ -1,0 +1,146 @@
+#include "x11_window.h"
+
+#include <QTest>
+#include <QWidget>
+#include <vector>
+
+// Last: Xlib defines macros (Bool, Status) that clash with Qt's headers.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace {
+
+// A connection of the tests' own, so that reading never disturbs Qt's.
+Display* Connection() {
+  static Display* const display = [] {
+    // Windows read here may vanish meanwhile (a manager stopping, a window
+    // closing); a failed read then finds nothing rather than ending the test.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    return XOpenDisplay(nullptr);
+  }();
+  return display;
+}
+
+Atom AtomNamed(const char* name) { return XInternAtom(Connection(), name, False); }
+
+// The items of a 32-bit property (windows, atoms, cardinals); empty when unset.
+std::vector<unsigned long> PropertyItems(Window window, const char* name, Atom type) {
+  Atom actualType = None;
+  int format = 0;
+  unsigned long count = 0, remaining = 0;
+  unsigned char* data = nullptr;
+  std::vector<unsigned long> items;
+  if (XGetWindowProperty(Connection(), window, AtomNamed(name), 0, 1024, False, type, &actualType,
+                         &format, &count, &remaining, &data) == Success &&
+      format == 32 && data != nullptr) {
+    const auto* values = reinterpret_cast<const unsigned long*>(data);
+    items.assign(values, values + count);
+  }
+  if (data != nullptr) XFree(data);
+  return items;
+}
+
+Window XWindowOf(const QWidget& widget) { return static_cast<Window>(widget.winId()); }
+
+// The child of the root window that holds `window`: the manager's frame, or
+// the window itself when nothing decorates it.
+Window TopLevelAncestor(Window window) {
+  for (;;) {
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(Connection(), window, &root, &parent, &children, &count)) return 0;
+    if (children != nullptr) XFree(children);
+    if (parent == root) return window;
+    window = parent;
+  }
+}
+
+}  // namespace
+
+QString RunningWindowManager() {
+  Display* display = Connection();
+  if (display == nullptr) return {};
+  const auto check =
+      PropertyItems(DefaultRootWindow(display), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
+  if (check.empty()) return {};
+  // A manager that has gone may leave the root's note behind; a live one's
+  // check window points to itself.
+  if (PropertyItems(check.front(), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW) != check) return {};
+  Atom actualType = None;
+  int format = 0;
+  unsigned long count = 0, remaining = 0;
+  unsigned char* data = nullptr;
+  QString name;
+  if (XGetWindowProperty(display, check.front(), AtomNamed("_NET_WM_NAME"), 0, 256, False,
+                         AtomNamed("UTF8_STRING"), &actualType, &format, &count, &remaining,
+                         &data) == Success &&
+      data != nullptr)
+    name = QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<int>(count));
+  if (data != nullptr) XFree(data);
+  // A manager that names itself nothing still manages the screen.
+  return name.isEmpty() ? QString("unnamed") : name;
+}
+
+QStringList WindowTypes(const QWidget& window) {
+  QStringList types;
+  for (unsigned long type : PropertyItems(XWindowOf(window), "_NET_WM_WINDOW_TYPE", XA_ATOM)) {
+    char* name = XGetAtomName(Connection(), type);
+    types << QString::fromLatin1(name);
+    XFree(name);
+  }
+  return types;
+}
+
+bool TransientFor(const QWidget& window, const QWidget& owner) {
+  Window transientFor = 0;
+  return XGetTransientForHint(Connection(), XWindowOf(window), &transientFor) &&
+         transientFor == XWindowOf(owner);
+}
+
+bool HasWindowProperty(const QWidget& window, const char* name) {
+  Atom actualType = None;
+  int format = 0;
+  unsigned long count = 0, remaining = 0;
+  unsigned char* data = nullptr;
+  const bool found = XGetWindowProperty(Connection(), XWindowOf(window), AtomNamed(name), 0, 0,
+                                        False, AnyPropertyType, &actualType, &format, &count,
+                                        &remaining, &data) == Success &&
+                     actualType != None;
+  if (data != nullptr) XFree(data);
+  return found;
+}
+
+bool StackedAbove(const QWidget& upper, const QWidget& lower) {
+  const Window upperFrame = TopLevelAncestor(XWindowOf(upper));
+  const Window lowerFrame = TopLevelAncestor(XWindowOf(lower));
+  Window root = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(Connection(), DefaultRootWindow(Connection()), &root, &parent, &children, &count))
+    return false;
+  // Children come bottom to top.
+  int upperIndex = -1, lowerIndex = -1;
+  for (unsigned i = 0; i < count; ++i) {
+    if (children[i] == upperFrame) upperIndex = static_cast<int>(i);
+    if (children[i] == lowerFrame) lowerIndex = static_cast<int>(i);
+  }
+  if (children != nullptr) XFree(children);
+  return upperIndex >= 0 && lowerIndex >= 0 && upperIndex > lowerIndex;
+}
+
+bool RequestFrameExtents(QWidget& window) {
+  Display* display = Connection();
+  XEvent request{};
+  request.xclient.type = ClientMessage;
+  request.xclient.window = XWindowOf(window);
+  request.xclient.message_type = AtomNamed("_NET_REQUEST_FRAME_EXTENTS");
+  request.xclient.format = 32;
+  XSendEvent(display, DefaultRootWindow(display), False,
+             SubstructureRedirectMask | SubstructureNotifyMask, &request);
+  XFlush(display);
+  return QTest::qWaitFor([&] {
+    return PropertyItems(XWindowOf(window), "_NET_FRAME_EXTENTS", XA_CARDINAL).size() == 4;
+  });
+}

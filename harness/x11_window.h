@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+// What the X server and the window manager hold about the program's windows,
+// read straight from the server as a pager or screen reader would read it.
+
+// The name the running window manager gives itself, empty when no manager
+// manages the screen.
+QString RunningWindowManager();
+
+// The window types (_NET_WM_TYPE_...) a top-level window announces.
+QStringList WindowTypes(const QWidget& window);
+
+// True when `window` is marked transient for `owner` (WM_TRANSIENT_FOR).
+bool TransientFor(const QWidget& window, const QWidget& owner);
+
+// True when the X window of `window` carries the property `name`.
+bool HasWindowProperty(const QWidget& window, const char* name);
+
+// True when the manager's frame of `upper` is stacked above that of `lower`.
+bool StackedAbove(const QWidget& upper, const QWidget& lower);
+
+// Asks the manager for the frame it will give `window` before the window is
+// mapped (_NET_REQUEST_FRAME_EXTENTS) and waits until it has answered. False
+// when it does not answer.
+bool RequestFrameExtents(QWidget& window);
