@@ -158,14 +158,20 @@ void TBatchedPainter::AddIfVisible(int axis, int direction, float position,
   // Sent a hair larger than the faces where that cannot show: where a corner
   // of one rectangle lies on the side of another, rounding can leave a
   // sliver between the two that catches a pixel centre, which would show the
-  // background through the sponge.
-  const float p0 = rectangle.HiddenSides & TGridRectangle::HiddenP0 ? -Overlap : 0.0f;
-  const float p1 = rectangle.HiddenSides & TGridRectangle::HiddenP1 ? Overlap : 0.0f;
-  const float q0 = rectangle.HiddenSides & TGridRectangle::HiddenQ0 ? -Overlap : 0.0f;
-  const float q1 = rectangle.HiddenSides & TGridRectangle::HiddenQ1 ? Overlap : 0.0f;
-  const float shifts[4][2] = {{p0, q0}, {p1, q0}, {p1, q1}, {p0, q1}};
+  // background through the sponge. Besides the sides marked hidden, an outer
+  // edge may widen where the face turning away round it looks at the eye:
+  // the widening then covers the sliver over that face.
   const int u = (axis + 1) % 3;
   const int v = (axis + 2) % 3;
+  const TVertex& eye = Projection.Eye();
+  const auto reach = [&](std::uint8_t side, bool turnedFaceSeen) {
+    return (rectangle.HiddenSides & side) != 0 || turnedFaceSeen ? Overlap : 0.0f;
+  };
+  const float p0 = -reach(TGridRectangle::HiddenP0, eye[u] < Batches.GridLines[u][rectangle.P0]);
+  const float p1 = reach(TGridRectangle::HiddenP1, eye[u] > Batches.GridLines[u][rectangle.P1]);
+  const float q0 = -reach(TGridRectangle::HiddenQ0, eye[v] < Batches.GridLines[v][rectangle.Q0]);
+  const float q1 = reach(TGridRectangle::HiddenQ1, eye[v] > Batches.GridLines[v][rectangle.Q1]);
+  const float shifts[4][2] = {{p0, q0}, {p1, q0}, {p1, q1}, {p0, q1}};
   std::vector<TVertex>& quads = VisibleQuads[NormalIndex(axis, direction)];
   for (int corner = 0; corner < 4; ++corner) {
     TVertex widened = corners[corner];

@@ -32,7 +32,8 @@ struct TFaceTile {
 // (Axis + 2 mod 3). The cube edges on them are the grid lines they span.
 // HiddenSides marks the sides beyond which the rectangle could reach a little
 // without showing: faces of the same plane and normal continue there, or a
-// cube in front of the plane stands there (an inner corner).
+// cube in front of the plane stands there (an inner corner). Every other side
+// is an outer edge, round which a face of the same cubes turns away.
 struct TGridRectangle {
   enum : std::uint8_t { HiddenP0 = 1, HiddenP1 = 2, HiddenQ0 = 4, HiddenQ1 = 8 };
   std::uint16_t P0, Q0, P1, Q1;
