@@ -14,7 +14,6 @@ constexpr double Slack = 1e-6;
 void TCutOpenCubes::Gather(const TFaceBatches& batches, const TScreenProjection& projection) {
   ListNumbers.clear();
   CellFaces.clear();
-  CutCubeCount = 0;
   Batches = &batches;
   Near = projection.NearPlane();
   Sides = projection.SidePlanes();
@@ -55,7 +54,6 @@ void TCutOpenCubes::Gather(const TFaceBatches& batches, const TScreenProjection&
       const int end = std::min(static_cast<int>(std::floor((to - low) / step)) + 1, alongCells - 1);
       for (cell[along] = start; cell[along] <= end; ++cell[along]) {
         if (batches.CubeIn(cell) == 0 || !Cut(cell)) continue;
-        ++CutCubeCount;
         AddCube(cell);
       }
     }

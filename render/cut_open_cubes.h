@@ -32,8 +32,6 @@ class TCutOpenCubes {
   // Every face of the cut cubes: what the frame shows there hides what lies
   // behind, whichever of two coinciding faces wins.
   const std::vector<TCellFace>& Faces() const { return CellFaces; }
-  // Cubes the near plane cuts within the view.
-  int CutCubes() const { return CutCubeCount; }
 
  private:
   using TCell = std::array<int, 3>;
@@ -48,5 +46,4 @@ class TCutOpenCubes {
   std::array<TScreenProjection::TPlane, 4> Sides{};
   std::vector<int> ListNumbers;
   std::vector<TCellFace> CellFaces;
-  int CutCubeCount = 0;
 };
