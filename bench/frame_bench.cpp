@@ -1,14 +1,21 @@
-// Frame benchmark: drives the real main window through levels 0 to 4 and the
-// fixed views, times the reference per-cube drawing and the batched drawing in
-// the same run, and compares their pictures in both display modes.
+// Frame benchmark: drives the real main window through levels 0 to 4 and many
+// views (the fixed ones, zoomed in until the near plane cuts the sponge, zoomed
+// out, seeded random orientations), times the batched drawing in every view
+// and the reference per-cube drawing in the fixed ones in the same run, times
+// an empty frame in a plain window as the floor, and compares the pictures of
+// both drawings in every view and both display modes.
 #include <GL/gl.h>
 
 #include <QElapsedTimer>
+#include <QOpenGLContext>
 #include <QProcess>
+#include <QWindow>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -20,13 +27,18 @@ namespace {
 constexpr int MaxLevel = 4;
 // Fewer reference frames where one takes most of a second.
 constexpr int ReferenceFramesPerView[MaxLevel + 1] = {15, 15, 15, 7, 3};
-constexpr int BatchedFramesPerView = 15;
+constexpr int BatchedFramesPerView = 9;
+constexpr int FloorFrames = 60;
+// One press of the zoom keys.
+constexpr long double ZoomStep = 1.01L;
+constexpr int RandomViews = 20;
+constexpr unsigned RandomViewSeed = 20261215;
 // Channel tolerance of the picture comparison: colours are computed the same
 // way on both paths, so only rasterisation differences remain.
 constexpr int ColorTolerance = 2;
 
-// Memory probes that gave no reading; the run then ends with status 1.
-int FailedMemoryProbes = 0;
+// Measurements that gave no reading; the run then ends with status 1.
+int FailedMeasurements = 0;
 
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
@@ -51,27 +63,124 @@ TTimedFrame TimedFrame(TFrmGL& form) {
   return {static_cast<double>(timer.nsecsElapsed()) / 1e6, report};
 }
 
-struct TTimings {
-  double Frame;    // whole frame, presenting included
-  double Sorting;  // the batched drawing deciding what to send
+// One frame drawn into the window's buffer and finished by the renderer, but
+// not presented: the CPU and GL share.
+double DrawingMilliseconds(TFrmGL& form) {
+  form.SceneView()->makeCurrent();
+  QElapsedTimer timer;
+  timer.start();
+  form.PaintScene();
+  glFinish();
+  const double milliseconds = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+  form.SceneView()->doneCurrent();
+  return milliseconds;
+}
+
+struct TBenchView {
+  std::string Name;  // one word, for the summary line
+  TSceneView View;
 };
 
-// Medians over every view, `frames` frames per view, after one frame that
-// takes up the pending zoom.
-TTimings MedianMilliseconds(TFrmGL& form, TCubeDrawing drawing, int frames) {
-  form.CubeDrawing = drawing;
+// Every view the benchmark goes through: the fixed ones, zoomed in from the
+// base view by 30, 60 and 120 presses of the zoom-in key (the near plane cuts
+// the sponge from about 30 on), zoomed out by 60 presses, and seeded random
+// orientations.
+std::vector<TBenchView> BenchViews() {
+  std::vector<TBenchView> views;
+  for (const TSceneView& view : SceneViews) views.push_back({view.Name, view});
+  for (int presses : {30, 60, 120})
+    views.push_back({"in" + std::to_string(presses),
+                     {"", 0.0f, {0.0f, 1.0f, 0.0f}, std::pow(ZoomStep, presses)}});
+  views.push_back({"out60", {"", 0.0f, {0.0f, 1.0f, 0.0f}, std::pow(ZoomStep, -60)}});
+  std::mt19937 random(RandomViewSeed);
+  std::normal_distribution<float> component;
+  std::uniform_real_distribution<float> degrees(0.0f, 360.0f);
+  for (int i = 1; i <= RandomViews; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "random%02d", i);
+    const float angle = degrees(random);
+    views.push_back(
+        {name, {"", angle, {component(random), component(random), component(random)}, 1.0L}});
+  }
+  return views;
+}
+
+// Clearing and presenting an empty frame of `size` device pixels in a plain
+// window with its own context: what any frame costs at the least. Median;
+// none when the window or its context cannot be made.
+std::optional<double> FloorMilliseconds(QSize size) {
+  QWindow window;
+  window.setSurfaceType(QSurface::OpenGLSurface);
+  window.setFormat(QSurfaceFormat::defaultFormat());
+  window.resize(size / window.devicePixelRatio());
+  window.show();
+  if (!QTest::qWaitForWindowExposed(&window)) return std::nullopt;
+  QOpenGLContext context;
+  context.setFormat(window.requestedFormat());
+  if (!context.create()) return std::nullopt;
+  std::vector<double> times;
+  for (int frame = 0; frame <= FloorFrames; ++frame) {
+    QElapsedTimer timer;
+    timer.start();
+    context.makeCurrent(&window);
+    glClearColor(0.4f, 0.7f, 0.9f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    context.swapBuffers(&window);
+    glFinish();
+    // The first frame sets the surface up.
+    if (frame > 0) times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+  }
+  context.doneCurrent();
+  return Median(times);
+}
+
+struct TLevelTimings {
+  double Frame;       // median over every frame of every view, presenting included
+  double WorstFrame;  // the slowest view's median
+  std::string WorstView;
+  double Sorting;  // median time a frame spends deciding what to send
+  double Drawing;  // median frame without presenting
+};
+
+// The batched drawing, `frames` frames per view after one that takes up the
+// pending zoom.
+TLevelTimings BatchedMilliseconds(TFrmGL& form, const std::vector<TBenchView>& views, int frames) {
+  form.CubeDrawing = TCubeDrawing::Batched;
+  TLevelTimings timings{0.0, -1.0, "", 0.0, 0.0};
   std::vector<double> frameTimes;
   std::vector<double> sortingTimes;
-  for (const TSceneView& view : SceneViews) {
-    SetSceneView(form, view);
+  std::vector<double> drawingTimes;
+  for (const TBenchView& view : views) {
+    SetSceneView(form, view.View);
     TimedFrame(form);
+    std::vector<double> viewTimes;
     for (int frame = 0; frame < frames; ++frame) {
       const TTimedFrame timed = TimedFrame(form);
-      frameTimes.push_back(timed.Milliseconds);
+      viewTimes.push_back(timed.Milliseconds);
       sortingTimes.push_back(timed.Report.DecidingMilliseconds);
+      drawingTimes.push_back(DrawingMilliseconds(form));
+    }
+    frameTimes.insert(frameTimes.end(), viewTimes.begin(), viewTimes.end());
+    const double viewMedian = Median(viewTimes);
+    if (viewMedian > timings.WorstFrame) {
+      timings.WorstFrame = viewMedian;
+      timings.WorstView = view.Name;
     }
   }
-  return {Median(frameTimes), Median(sortingTimes)};
+  timings.Frame = Median(frameTimes);
+  timings.Sorting = Median(sortingTimes);
+  timings.Drawing = Median(drawingTimes);
+  return timings;
+}
+
+// The reference drawing in the base view, median.
+double ReferenceMilliseconds(TFrmGL& form, int frames) {
+  form.CubeDrawing = TCubeDrawing::Reference;
+  SetSceneView(form, SceneViews[0]);
+  TimedFrame(form);
+  std::vector<double> times;
+  for (int frame = 0; frame < frames; ++frame) times.push_back(TimedFrame(form).Milliseconds);
+  return Median(times);
 }
 
 // Peak resident memory of this process so far, in MB; none when the system
@@ -90,9 +199,30 @@ void ShowLevelBatched(TFrmGL& form, int level) {
   BuildSponge(form, level);
   for (bool filled : {true, false}) {
     NormalView = filled;
-    for (const TSceneView& view : SceneViews) PictureOf(form, TCubeDrawing::Batched, view);
+    for (const TBenchView& view : BenchViews()) PictureOf(form, TCubeDrawing::Batched, view.View);
   }
   NormalView = true;
+}
+
+// The largest share of pixels that differ between the two drawings over every
+// view, in the current display mode, and the view it is in.
+std::pair<double, std::string> WorstDifference(TFrmGL& form, const std::vector<TBenchView>& views) {
+  std::pair<double, std::string> worst{-1.0, ""};
+  for (const TBenchView& view : views) {
+    const QImage expected = PictureOf(form, TCubeDrawing::Reference, view.View);
+    const QImage actual = PictureOf(form, TCubeDrawing::Batched, view.View);
+    const double share = DifferingPixelShare(expected, actual, ColorTolerance);
+    if (share > worst.first) worst = {share, view.Name};
+  }
+  return worst;
+}
+
+void PrintSummary(const TLevelTimings& largest, double levelZero, double floor,
+                  double referenceLargest) {
+  std::printf(
+      "summary: level4_worst_ms=%.1f level4_worst_view=%s level0_ms=%.1f floor_ms=%.1f "
+      "reference_level4_ms=%.1f\n",
+      largest.WorstFrame, largest.WorstView.c_str(), levelZero, floor, referenceLargest);
 }
 
 // Peak memory of a fresh copy of this program that only shows `level`, as the
@@ -109,7 +239,7 @@ std::string PeakMegabytesShowing(int level) {
   if (!ranThrough || !isNumber) {
     std::fprintf(stderr, "memory probe at level %d failed: %s, exit code %d\n", level,
                  qPrintable(child.errorString()), child.exitCode());
-    ++FailedMemoryProbes;
+    ++FailedMeasurements;
     return "failed";
   }
   char column[32];
@@ -139,10 +269,24 @@ int main(int argc, char* argv[]) {
     return 0;
   }
 
-  std::printf("%-5s %7s %13s %8s %8s %7s %8s %8s %10s %9s\n", "level", "cubes", "faces sent",
-              "ref ms", "fast ms", "ratio", "sort ms", "vs lvl 0", "rebuild ms", "peak MB");
+  const std::vector<TBenchView> views = BenchViews();
+  const std::optional<double> measuredFloor =
+      FloorMilliseconds(QSize(form.SceneView()->ClientWidth(), form.SceneView()->ClientHeight()));
+  if (!measuredFloor) {
+    std::fprintf(stderr, "the empty frame could not be drawn: no window or context\n");
+    ++FailedMeasurements;
+  }
+  const double floor = measuredFloor.value_or(0.0);
+  std::printf("%zu views (random ones from seed %u); floor: %.1f ms for an empty %dx%d frame\n\n",
+              views.size(), RandomViewSeed, floor, form.SceneView()->ClientWidth(),
+              form.SceneView()->ClientHeight());
+  std::printf("%-5s %7s %13s %8s %8s %8s %-9s %7s %8s %8s %8s %10s %8s\n", "level", "cubes",
+              "faces sent", "ref ms", "fast ms", "worst ms", "view", "ratio", "sort ms", "draw ms",
+              "vs lvl 0", "rebuild ms", "peak MB");
   std::vector<std::string> pictureRows;
   double levelZeroFrame = 0.0;
+  double referenceLargest = 0.0;
+  TLevelTimings largest{};
   for (int level = 0; level <= MaxLevel; ++level) {
     if (level == 0) {
       ResetCubes();
@@ -156,38 +300,42 @@ int main(int argc, char* argv[]) {
     const double rebuild = static_cast<double>(preparing.nsecsElapsed()) / 1e6;
     form.CubeDrawing = TCubeDrawing::Batched;
     SetSceneView(form, SceneViews[0]);
-    const TFrameReport first = TimedFrame(form).Report;
-    const int sent = first.RectanglesSent;
+    const int sent = TimedFrame(form).Report.RectanglesSent;
 
-    const double reference =
-        MedianMilliseconds(form, TCubeDrawing::Reference, ReferenceFramesPerView[level]).Frame;
-    const TTimings batched = MedianMilliseconds(form, TCubeDrawing::Batched, BatchedFramesPerView);
+    const double reference = ReferenceMilliseconds(form, ReferenceFramesPerView[level]);
+    const TLevelTimings batched = BatchedMilliseconds(form, views, BatchedFramesPerView);
     if (level == 0) levelZeroFrame = batched.Frame;
-    std::printf("%-5d %7d %6d/%6d %8.1f %8.1f %7.1f %8.1f %8.1f %10.1f %9s\n", level, CubeCount,
-                6 * CubeCount, sent, reference, batched.Frame, reference / batched.Frame,
-                batched.Sorting, batched.Frame / levelZeroFrame, rebuild,
+    if (level == MaxLevel) {
+      referenceLargest = reference;
+      largest = batched;
+    }
+    std::printf("%-5d %7d %6d/%6d %8.1f %8.1f %8.1f %-9s %7.1f %8.1f %8.1f %8.1f %10.1f %8s\n",
+                level, CubeCount, 6 * CubeCount, sent, reference, batched.Frame, batched.WorstFrame,
+                batched.WorstView.c_str(), reference / batched.WorstFrame, batched.Sorting,
+                batched.Drawing, batched.Frame / levelZeroFrame, rebuild,
                 PeakMegabytesShowing(level).c_str());
     std::fflush(stdout);
 
     for (bool filled : {true, false}) {
       NormalView = filled;
-      for (const TSceneView& view : SceneViews) {
-        const QImage expected = PictureOf(form, TCubeDrawing::Reference, view);
-        const QImage actual = PictureOf(form, TCubeDrawing::Batched, view);
-        char row[128];
-        std::snprintf(row, sizeof row, "%-5d %-7s %-7s %6.3f%%", level, filled ? "filled" : "edges",
-                      view.Name, 100.0 * DifferingPixelShare(expected, actual, ColorTolerance));
-        pictureRows.push_back(row);
-      }
+      const auto [share, view] = WorstDifference(form, views);
+      char row[128];
+      std::snprintf(row, sizeof row, "%-5d %-7s %7.3f%% %s", level, filled ? "filled" : "edges",
+                    100.0 * share, view.c_str());
+      pictureRows.push_back(row);
     }
     NormalView = true;
   }
 
   std::printf(
-      "\nfaces sent: reference / batched rectangles, base view; ms: median per frame; sort ms: "
-      "the batched frame deciding what to send; vs lvl 0: batched frame over the level-0 one; "
-      "peak MB: a fresh viewer showing that level in every view and mode\n");
-  std::printf("\n%-5s %-7s %-7s %7s\n", "level", "mode", "view", "differ");
+      "\nfaces sent: reference / batched rectangles, base view; ref ms: reference, base view; "
+      "fast ms: batched, median over every view; worst ms, view: the slowest view's median; "
+      "ratio: ref ms over worst ms; sort ms: deciding what to send; draw ms: the frame without "
+      "presenting; vs lvl 0: fast ms over level 0's; peak MB: a fresh viewer showing that level "
+      "in every view and mode\n");
+  std::printf("\n%-5s %-7s %8s %s\n", "level", "mode", "differ", "worst view");
   for (const std::string& row : pictureRows) std::printf("%s\n", row.c_str());
-  return FailedMemoryProbes == 0 ? 0 : 1;
+  std::printf("\n");
+  PrintSummary(largest, levelZeroFrame, floor, referenceLargest);
+  return FailedMeasurements == 0 ? 0 : 1;
 }

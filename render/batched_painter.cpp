@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "dglut.h"
 #include "reference_drawing.h"
 
 namespace {
@@ -17,6 +18,11 @@ double MillisecondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
       .count();
 }
+
+// How far each rectangle sent reaches past its faces, in pixels at the
+// farthest of the sponge (more where it is nearer): above the 1/256 pixel to
+// which the renderer snaps vertices, far below a whole pixel.
+constexpr double OverlapPixels = 1.0 / 32;
 
 int NormalIndex(int axis, int direction) { return axis * 2 + (direction > 0 ? 1 : 0); }
 
@@ -41,7 +47,7 @@ void TBatchedPainter::Prepare(const TCoordArray& xs, const TCoordArray& ys, cons
   // runs out half-way the batches of the last list are still whole.
   TFaceBatches batches;
   Builder.Build(xs, ys, zs, count, edge, batches);
-  ReserveFrameStorage(batches);
+  ReserveFrameStorage(batches, count);
   Batches = std::move(batches);
   Built = true;
   BuiltVersion = listVersion;
@@ -53,7 +59,7 @@ bool TBatchedPainter::PreparedFor(int count, long double edge, std::uint64_t lis
   return Built && listVersion == BuiltVersion && count == BuiltCount && edge == BuiltEdge;
 }
 
-void TBatchedPainter::ReserveFrameStorage(const TFaceBatches& batches) {
+void TBatchedPainter::ReserveFrameStorage(const TFaceBatches& batches, int cubeCount) {
   std::array<std::size_t, 6> quadCorners{};
   std::size_t lineEnds = 0;
   for (const TFaceTile& tile : batches.Tiles) {
@@ -66,6 +72,7 @@ void TBatchedPainter::ReserveFrameStorage(const TFaceBatches& batches) {
   FacingTiles.reserve(batches.Tiles.size());
   for (int normal = 0; normal < 6; ++normal) VisibleQuads[normal].reserve(quadCorners[normal]);
   VisibleLines.reserve(lineEnds);
+  if (batches.OnGrid) CutOpenCubes.Reserve(batches, cubeCount);
 }
 
 TFrameReport TBatchedPainter::Draw(const TCoordArray& xs, const TCoordArray& ys,
@@ -75,14 +82,14 @@ TFrameReport TBatchedPainter::Draw(const TCoordArray& xs, const TCoordArray& ys,
   if (count == 0) return report;
 
   if (!PreparedFor(count, edge, listVersion) || !Batches.OnGrid || !Projection.ReadFromContext() ||
-      !Occlusion.Fits(Projection.Width(), Projection.Height()) ||
-      Projection.NearPlaneCuts(Batches.BoxMin, Batches.BoxMax)) {
+      !Occlusion.Fits(Projection.Width(), Projection.Height())) {
     report.Path = TCubeDrawing::Reference;
     DrawCubesReference(xs, ys, zs, count, edge, cubeColor, filled);
     return report;
   }
 
   const auto start = std::chrono::steady_clock::now();
+  NearPlaneCutsSponge = Projection.NearPlaneCuts(Batches.BoxMin, Batches.BoxMax);
   GatherVisible(!filled);
   report.DecidingMilliseconds = MillisecondsSince(start);
   for (const std::vector<TVertex>& quads : VisibleQuads)
@@ -92,15 +99,25 @@ TFrameReport TBatchedPainter::Draw(const TCoordArray& xs, const TCoordArray& ys,
   if (filled) {
     glColor3f(cubeColor.r, cubeColor.g, cubeColor.b);
     SendFaces();
+    SendCutOpenCubes(xs, ys, zs, edge, true, GL_QUADS);
   } else {
     DrawVisibleEdges(
-        cubeColor, [this] { SendFaces(); }, [this] { SendEdges(); });
+        cubeColor,
+        [&] {
+          SendFaces();
+          SendCutOpenCubes(xs, ys, zs, edge, false, GL_QUADS);
+        },
+        [&] {
+          SendEdges();
+          SendCutOpenCubes(xs, ys, zs, edge, false, GL_LINE_LOOP);
+        });
   }
   glDisableClientState(GL_VERTEX_ARRAY);
   return report;
 }
 
 void TBatchedPainter::GatherVisible(bool withEdges) {
+  const bool nearPlaneCuts = NearPlaneCutsSponge;
   const TVertex& eye = Projection.Eye();
   FacingTiles.clear();
   for (int i = 0; i < static_cast<int>(Batches.Tiles.size()); ++i) {
@@ -116,43 +133,106 @@ void TBatchedPainter::GatherVisible(bool withEdges) {
   Occlusion.Clear(Projection.Width(), Projection.Height());
   for (std::vector<TVertex>& quads : VisibleQuads) quads.clear();
   VisibleLines.clear();
+  Near = Projection.NearPlane();
+  Overlap = static_cast<float>(OverlapPixels * Projection.UnitsPerPixelAt(Projection.FarthestDepth(
+                                                   Batches.BoxMin, Batches.BoxMax)));
+  if (nearPlaneCuts) {
+    // The insides of the cut cubes are nearest of all.
+    CutOpenCubes.Gather(Batches, Projection);
+    for (const TCellFace& face : CutOpenCubes.Faces()) CoverCellFace(face);
+  }
+
   TOcclusionBuffer::TQuad quad;
   for (const auto& [depth, index] : FacingTiles) {
     const TFaceTile& tile = Batches.Tiles[index];
     const std::array<TVertex, 4> tileCorners = TileCorners(tile);
-    for (int i = 0; i < 4; ++i) quad[i] = Projection.Project(tileCorners[i]);
-    if (Occlusion.Hidden(quad)) continue;
-
-    std::vector<TVertex>& quads = VisibleQuads[NormalIndex(tile.Axis, tile.Direction)];
-    for (int i = tile.FirstRectangle; i < tile.FirstRectangle + tile.RectangleCount; ++i) {
-      const TGridRectangle& rectangle = Batches.Rectangles[i];
-      const TVertex corners[4] = {Batches.PointAt(tile, rectangle.P0, rectangle.Q0),
-                                  Batches.PointAt(tile, rectangle.P1, rectangle.Q0),
-                                  Batches.PointAt(tile, rectangle.P1, rectangle.Q1),
-                                  Batches.PointAt(tile, rectangle.P0, rectangle.Q1)};
-      bool beyondFar = false;
-      for (int corner = 0; corner < 4; ++corner) {
-        quad[corner] = Projection.Project(corners[corner]);
-        beyondFar = beyondFar || quad[corner].BeyondFar;
-      }
+    int nearer = 0;
+    if (nearPlaneCuts)
+      for (const TVertex& corner : tileCorners) nearer += Near.At(corner) < 0.0 ? 1 : 0;
+    if (nearer == 4) continue;
+    if (nearer == 0) {
+      for (int i = 0; i < 4; ++i) quad[i] = Projection.Project(tileCorners[i]);
       if (Occlusion.Hidden(quad)) continue;
-      quads.insert(quads.end(), corners, corners + 4);
-      if (withEdges) AddEdges(tile, rectangle);
-      // What the far plane clips away hides nothing.
-      if (!beyondFar) Occlusion.Cover(quad);
     }
+    for (int i = tile.FirstRectangle; i < tile.FirstRectangle + tile.RectangleCount; ++i)
+      AddIfVisible(tile.Axis, tile.Direction, tile.Position, Batches.Rectangles[i], withEdges,
+                   nearer > 0);
   }
 }
 
+void TBatchedPainter::AddIfVisible(int axis, int direction, float position,
+                                   const TGridRectangle& rectangle, bool withEdges,
+                                   bool mayReachNear) {
+  const TVertex corners[4] = {Batches.PointAt(axis, position, rectangle.P0, rectangle.Q0),
+                              Batches.PointAt(axis, position, rectangle.P1, rectangle.Q0),
+                              Batches.PointAt(axis, position, rectangle.P1, rectangle.Q1),
+                              Batches.PointAt(axis, position, rectangle.P0, rectangle.Q1)};
+  int nearer = 0;
+  if (mayReachNear)
+    for (const TVertex& corner : corners) nearer += Near.At(corner) < 0.0 ? 1 : 0;
+  if (nearer == 4) return;
+  TOcclusionBuffer::TQuad quad;
+  bool beyondFar = false;
+  if (nearer == 0) {
+    for (int corner = 0; corner < 4; ++corner) {
+      quad[corner] = Projection.Project(corners[corner]);
+      beyondFar = beyondFar || quad[corner].BeyondFar;
+    }
+    if (Occlusion.Hidden(quad)) return;
+  }
+  // Sent a hair larger than the faces where that cannot show: where a corner
+  // of one rectangle lies on the side of another, rounding can leave a
+  // sliver between the two that catches a pixel centre, which would show the
+  // background through the sponge. Besides the sides marked hidden, an outer
+  // edge may widen where the face turning away round it looks at the eye:
+  // the widening then covers the sliver over that face.
+  const int u = (axis + 1) % 3;
+  const int v = (axis + 2) % 3;
+  const TVertex& eye = Projection.Eye();
+  const auto reach = [&](std::uint8_t side, bool turnedFaceSeen) {
+    return (rectangle.HiddenSides & side) != 0 || turnedFaceSeen ? Overlap : 0.0f;
+  };
+  const float p0 = -reach(TGridRectangle::HiddenP0, eye[u] < Batches.GridLines[u][rectangle.P0]);
+  const float p1 = reach(TGridRectangle::HiddenP1, eye[u] > Batches.GridLines[u][rectangle.P1]);
+  const float q0 = -reach(TGridRectangle::HiddenQ0, eye[v] < Batches.GridLines[v][rectangle.Q0]);
+  const float q1 = reach(TGridRectangle::HiddenQ1, eye[v] > Batches.GridLines[v][rectangle.Q1]);
+  const float shifts[4][2] = {{p0, q0}, {p1, q0}, {p1, q1}, {p0, q1}};
+  std::vector<TVertex>& quads = VisibleQuads[NormalIndex(axis, direction)];
+  for (int corner = 0; corner < 4; ++corner) {
+    TVertex widened = corners[corner];
+    widened[u] += shifts[corner][0];
+    widened[v] += shifts[corner][1];
+    quads.push_back(widened);
+  }
+  if (withEdges) AddEdges(axis, position, rectangle);
+  // What the near or the far plane clips away hides nothing.
+  if (nearer == 0 && !beyondFar) Occlusion.Cover(quad);
+}
+
+void TBatchedPainter::CoverCellFace(const TCellFace& face) {
+  const TGridRectangle& cell = face.Rectangle;
+  const TVertex corners[4] = {Batches.PointAt(face.Axis, face.Position, cell.P0, cell.Q0),
+                              Batches.PointAt(face.Axis, face.Position, cell.P1, cell.Q0),
+                              Batches.PointAt(face.Axis, face.Position, cell.P1, cell.Q1),
+                              Batches.PointAt(face.Axis, face.Position, cell.P0, cell.Q1)};
+  TOcclusionBuffer::TQuad quad;
+  for (int corner = 0; corner < 4; ++corner) {
+    if (Near.At(corners[corner]) < 0.0) return;
+    quad[corner] = Projection.Project(corners[corner]);
+    if (quad[corner].BeyondFar) return;
+  }
+  Occlusion.Cover(quad);
+}
+
 // Every cube edge on the rectangle: the grid lines it spans, across and along.
-void TBatchedPainter::AddEdges(const TFaceTile& tile, const TGridRectangle& rectangle) {
+void TBatchedPainter::AddEdges(int axis, float position, const TGridRectangle& rectangle) {
   for (int q = rectangle.Q0; q <= rectangle.Q1; ++q) {
-    VisibleLines.push_back(Batches.PointAt(tile, rectangle.P0, q));
-    VisibleLines.push_back(Batches.PointAt(tile, rectangle.P1, q));
+    VisibleLines.push_back(Batches.PointAt(axis, position, rectangle.P0, q));
+    VisibleLines.push_back(Batches.PointAt(axis, position, rectangle.P1, q));
   }
   for (int p = rectangle.P0; p <= rectangle.P1; ++p) {
-    VisibleLines.push_back(Batches.PointAt(tile, p, rectangle.Q0));
-    VisibleLines.push_back(Batches.PointAt(tile, p, rectangle.Q1));
+    VisibleLines.push_back(Batches.PointAt(axis, position, p, rectangle.Q0));
+    VisibleLines.push_back(Batches.PointAt(axis, position, p, rectangle.Q1));
   }
 }
 
@@ -173,4 +253,20 @@ void TBatchedPainter::SendFaces() {
 void TBatchedPainter::SendEdges() {
   glVertexPointer(3, GL_FLOAT, 0, VisibleLines.data());
   glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(VisibleLines.size()));
+}
+
+void TBatchedPainter::SendCutOpenCubes(const TCoordArray& xs, const TCoordArray& ys,
+                                       const TCoordArray& zs, long double edge, bool filled,
+                                       GLenum primitiveType) {
+  if (!NearPlaneCutsSponge) return;
+  // The edge narrowed as each display mode's per-cube drawing narrows it, so
+  // that the vertices round alike.
+  const auto size =
+      filled ? static_cast<float>(static_cast<double>(edge)) : static_cast<float>(edge);
+  for (int i : CutOpenCubes.Cubes()) {
+    glPushMatrix();
+    glTranslatef(xs[i], ys[i], zs[i]);
+    CubeFaces(size, primitiveType);
+    glPopMatrix();
+  }
 }

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <GL/gl.h>
+
 #include <array>
 #include <cstdint>
 #include <vector>
 
 #include "color_triple.h"
 #include "coord_array.h"
+#include "cut_open_cubes.h"
 #include "face_batches.h"
 #include "frame_report.h"
 #include "occlusion_buffer.h"
@@ -30,11 +33,11 @@ class TBatchedPainter {
                long double edge, std::uint64_t listVersion, int viewportWidth, int viewportHeight);
 
   // Draws cubes 1..count of the coordinate arrays filled and lit in
-  // `cubeColor`, or with `filled` false only their visible edges. Never
-  // allocates and never throws. Falls back to the per-cube drawing when
+  // `cubeColor`, or with `filled` false only their visible edges. Where the
+  // near plane cuts into the cubes, their insides are sent as well. Never
+  // allocates and never throws. Falls back to the per-cube drawing only when
   // Prepare has not readied this list or this viewport, when the cubes are not
-  // on one grid, or when the near plane cuts into them (then the inside of the
-  // cubes shows, which the batches leave out).
+  // on one grid, or when the view has no eye position.
   TFrameReport Draw(const TCoordArray& xs, const TCoordArray& ys, const TCoordArray& zs, int count,
                     long double edge, std::uint64_t listVersion, TColorTriple cubeColor,
                     bool filled);
@@ -42,13 +45,27 @@ class TBatchedPainter {
  private:
   bool PreparedFor(int count, long double edge, std::uint64_t listVersion) const;
   // Room in the per-frame arrays for a frame that shows every rectangle of
-  // `batches`, and their edges.
-  void ReserveFrameStorage(const TFaceBatches& batches);
+  // `batches` and their edges, and looks into as many cut cubes as a frame can.
+  void ReserveFrameStorage(const TFaceBatches& batches, int cubeCount);
   // Fills the per-frame arrays with what the current view can show.
   void GatherVisible(bool withEdges);
-  void AddEdges(const TFaceTile& tile, const TGridRectangle& rectangle);
+  // Records the pixels the face covers, when it lies wholly between the near
+  // and the far plane.
+  void CoverCellFace(const TCellFace& face);
+  // Adds the rectangle on the plane across `axis` at `position` to what the
+  // frame sends, unless the record of covered pixels proves it hidden, and
+  // records what it covers. With `mayReachNear` it may reach nearer than the
+  // near plane, where its projection means nothing: then it is dropped when
+  // wholly nearer, and sent untested and unrecorded when cut.
+  void AddIfVisible(int axis, int direction, float position, const TGridRectangle& rectangle,
+                    bool withEdges, bool mayReachNear);
+  void AddEdges(int axis, float position, const TGridRectangle& rectangle);
   void SendFaces();
   void SendEdges();
+  // The cubes the near plane cuts, and their neighbours, one by one as the
+  // per-cube drawing draws them: filled, or their outlines.
+  void SendCutOpenCubes(const TCoordArray& xs, const TCoordArray& ys, const TCoordArray& zs,
+                        long double edge, bool filled, GLenum primitiveType);
 
   TFaceBatchBuilder Builder;
   TFaceBatches Batches;
@@ -60,6 +77,10 @@ class TBatchedPainter {
   // Per frame; their storage lasts from frame to frame.
   TScreenProjection Projection;
   TOcclusionBuffer Occlusion;
+  TScreenProjection::TPlane Near{};
+  float Overlap = 0.0f;  // how far a rectangle sent reaches past its faces
+  bool NearPlaneCutsSponge = false;
+  TCutOpenCubes CutOpenCubes;
   std::vector<std::pair<float, int>> FacingTiles;    // depth of the centre, tile
   std::array<std::vector<TVertex>, 6> VisibleQuads;  // by normal: axis * 2 + (direction > 0)
   std::vector<TVertex> VisibleLines;

@@ -40,6 +40,11 @@ void TFaceBatchBuilder::Build(const TCoordArray& xs, const TCoordArray& ys, cons
   batches.Rectangles.reserve(6 * static_cast<std::size_t>(count));
   for (int axis = 0; axis < 3; ++axis)
     for (int line = 0; line <= Size[axis]; ++line) AddPlanes(axis, line, batches);
+  // The cell map goes with the batches; the builder's next build refills the
+  // storage it gets back.
+  batches.CellsPerAxis = Size;
+  batches.CellStride = Stride;
+  batches.CubeAt.swap(CubeAt);
 }
 
 // Places every cube in a cell; false when one lies off the grid or the grid
@@ -66,6 +71,7 @@ bool TFaceBatchBuilder::MapCells(const TCoordArray* coords[3], int count, float 
   Stride = {static_cast<std::size_t>(Size[1] + 2) * (Size[2] + 2),
             static_cast<std::size_t>(Size[2] + 2), 1};
   Filled.assign(paddedCells, 0);
+  CubeAt.assign(paddedCells, 0);
 
   for (int axis = 0; axis < 3; ++axis) {
     std::vector<float>& lines = batches.GridLines[axis];
@@ -86,6 +92,7 @@ bool TFaceBatchBuilder::MapCells(const TCoordArray* coords[3], int count, float 
       offset += (cell + 1) * Stride[axis];
     }
     Filled[offset] = 1;
+    CubeAt[offset] = i;
   }
   return true;
 }
@@ -97,8 +104,8 @@ std::size_t TFaceBatchBuilder::CellOffset(int axis, int layer) const {
 // Both planes on grid line `line` across `axis`: the faces looking down the
 // axis and those looking up it.
 void TFaceBatchBuilder::AddPlanes(int axis, int line, TFaceBatches& batches) {
-  const std::size_t strideP = Stride[(axis + 1) % 3];
-  const std::size_t strideQ = Stride[(axis + 2) % 3];
+  strideP = Stride[(axis + 1) % 3];
+  strideQ = Stride[(axis + 2) % 3];
   Width = Size[(axis + 1) % 3];
   Height = Size[(axis + 2) % 3];
   ShownDown.resize(Width * Height);
@@ -120,11 +127,15 @@ void TFaceBatchBuilder::AddPlanes(int axis, int line, TFaceBatches& batches) {
   }
   const float position = batches.GridLines[axis][line];
   if (anyDown) {
-    Open.swap(ShownDown);
+    Shown = &ShownDown;
+    Front = below;
+    Open = ShownDown;
     AddTiles(axis, -1, position, batches);
   }
   if (anyUp) {
-    Open.swap(ShownUp);
+    Shown = &ShownUp;
+    Front = above;
+    Open = ShownUp;
     AddTiles(axis, 1, position, batches);
   }
 }
@@ -160,9 +171,14 @@ void TFaceBatchBuilder::AddRectangles(int p0, int q0, TFaceBatches& batches) {
       int p1 = p + 1;
       while (p1 < pEnd && RunOpen(p1, q, q1)) ++p1;
       for (int x = p; x < p1; ++x) std::fill_n(&Open[x * Height + q], q1 - q, 0);
+      std::uint8_t hiddenSides = 0;
+      if (p > 0 && HidesWidening(p - 1, p, q, q1)) hiddenSides |= TGridRectangle::HiddenP0;
+      if (p1 < Width && HidesWidening(p1, p1 + 1, q, q1)) hiddenSides |= TGridRectangle::HiddenP1;
+      if (q > 0 && HidesWidening(p, p1, q - 1, q)) hiddenSides |= TGridRectangle::HiddenQ0;
+      if (q1 < Height && HidesWidening(p, p1, q1, q1 + 1)) hiddenSides |= TGridRectangle::HiddenQ1;
       batches.Rectangles.push_back({static_cast<std::uint16_t>(p), static_cast<std::uint16_t>(q),
-                                    static_cast<std::uint16_t>(p1),
-                                    static_cast<std::uint16_t>(q1)});
+                                    static_cast<std::uint16_t>(p1), static_cast<std::uint16_t>(q1),
+                                    hiddenSides});
     }
   }
 }
@@ -170,4 +186,11 @@ void TFaceBatchBuilder::AddRectangles(int p0, int q0, TFaceBatches& batches) {
 bool TFaceBatchBuilder::RunOpen(int p, int q0, int q1) const {
   return std::all_of(&Open[p * Height + q0], &Open[p * Height + q1],
                      [](std::uint8_t open) { return open != 0; });
+}
+
+bool TFaceBatchBuilder::HidesWidening(int p0, int p1, int q0, int q1) const {
+  for (int p = p0; p < p1; ++p)
+    for (int q = q0; q < q1; ++q)
+      if ((*Shown)[p * Height + q] || Front[p * strideP + q * strideQ]) return true;
+  return false;
 }

@@ -29,8 +29,14 @@ struct TFaceTile {
 // Faces side by side on a tile's plane, between grid lines P0..P1 along the
 // plane's first axis (Axis + 1 mod 3) and Q0..Q1 along its second
 // (Axis + 2 mod 3). The cube edges on them are the grid lines they span.
+// HiddenSides marks the sides beyond which the rectangle could reach a little
+// without showing: faces of the same plane and normal continue there, or a
+// cube in front of the plane stands there (an inner corner). Every other side
+// is an outer edge, round which a face of the same cubes turns away.
 struct TGridRectangle {
+  enum : std::uint8_t { HiddenP0 = 1, HiddenP1 = 2, HiddenQ0 = 4, HiddenQ1 = 8 };
   std::uint16_t P0, Q0, P1, Q1;
+  std::uint8_t HiddenSides = 0;
 };
 
 struct TFaceBatches {
@@ -44,15 +50,33 @@ struct TFaceBatches {
   std::vector<TFaceTile> Tiles;
   std::vector<TGridRectangle> Rectangles;
   // Coordinates of the grid lines along each axis, where the cube faces lie.
+  // Cell i along an axis lies between lines i and i + 1.
   std::array<std::vector<float>, 3> GridLines;
+  // The cells of the grid, CellsPerAxis per axis, numbered from 0, with one
+  // empty cell of padding on every side so that neighbours can be looked up
+  // without bounds checks. Each holds the list number of the cube in it (the
+  // last one, should two share it), or 0.
+  std::array<int, 3> CellsPerAxis{};
+  std::array<std::size_t, 3> CellStride{};
+  std::vector<std::int32_t> CubeAt;
 
-  // The point of the tile's plane where grid lines p and q cross.
-  TVertex PointAt(const TFaceTile& tile, int p, int q) const {
+  // Cell numbers run from -1 to CellsPerAxis (the padding).
+  int CubeIn(const std::array<int, 3>& cell) const {
+    return CubeAt[(cell[0] + 1) * CellStride[0] + (cell[1] + 1) * CellStride[1] +
+                  (cell[2] + 1) * CellStride[2]];
+  }
+
+  // The point of the plane across `axis` at `position` where grid lines p and
+  // q of the plane's two axes cross.
+  TVertex PointAt(int axis, float position, int p, int q) const {
     TVertex point{};
-    point[tile.Axis] = tile.Position;
-    point[(tile.Axis + 1) % 3] = GridLines[(tile.Axis + 1) % 3][p];
-    point[(tile.Axis + 2) % 3] = GridLines[(tile.Axis + 2) % 3][q];
+    point[axis] = position;
+    point[(axis + 1) % 3] = GridLines[(axis + 1) % 3][p];
+    point[(axis + 2) % 3] = GridLines[(axis + 2) % 3][q];
     return point;
+  }
+  TVertex PointAt(const TFaceTile& tile, int p, int q) const {
+    return PointAt(tile.Axis, tile.Position, p, q);
   }
 };
 
@@ -72,6 +96,9 @@ class TFaceBatchBuilder {
   void AddTiles(int axis, int direction, float position, TFaceBatches& batches);
   void AddRectangles(int p0, int q0, TFaceBatches& batches);
   bool RunOpen(int p, int q0, int q1) const;
+  // True when a slot in p0..p1 - 1 x q0..q1 - 1 of the plane shows a face or
+  // has a cube in front of it.
+  bool HidesWidening(int p0, int p1, int q0, int q1) const;
   std::size_t CellOffset(int axis, int layer) const;
 
   // The cubes as filled cells of a grid spaced by their edge, numbered from 0
@@ -79,12 +106,17 @@ class TFaceBatchBuilder {
   std::array<int, 3> Size{};
   std::array<std::size_t, 3> Stride{};
   std::vector<std::uint8_t> Filled;
+  std::vector<std::int32_t> CubeAt;
 
   // The plane being built, as a Width x Height map of face slots along its
   // two axes; slot (p, q) at p * Height + q.
   int Width = 0;
   int Height = 0;
-  std::vector<std::uint8_t> ShownDown;  // faces looking down the axis
-  std::vector<std::uint8_t> ShownUp;    // faces looking up the axis
-  std::vector<std::uint8_t> Open;       // shown slots not yet in a rectangle
+  std::vector<std::uint8_t> ShownDown;               // faces looking down the axis
+  std::vector<std::uint8_t> ShownUp;                 // faces looking up the axis
+  const std::vector<std::uint8_t>* Shown = nullptr;  // ShownDown or ShownUp
+  const std::uint8_t* Front = nullptr;               // cells in front of the faces: cell (p, q) at
+  std::size_t strideP = 0;                           // p * strideP + q * strideQ
+  std::size_t strideQ = 0;
+  std::vector<std::uint8_t> Open;  // shown slots not yet in a rectangle
 };

@@ -8,8 +8,9 @@ namespace {
 constexpr int BlockSide = 8;
 constexpr std::uint64_t AllPixels = ~std::uint64_t{0};
 // How far inside a quad's edges a pixel centre must lie to count as covered,
-// in pixels: OpenGL may give a centre right on an edge to the neighbour.
-constexpr double EdgeMargin = 1e-3;
+// in pixels: the renderer snaps vertices to a grid of 1/256 pixel, so a
+// centre nearer an edge than that may fall outside the quad it draws.
+constexpr double EdgeMargin = 1.0 / 64;
 
 // Pixels no farther outside the window than this are clamped to its edge.
 constexpr float WindowMargin = 4.0f;

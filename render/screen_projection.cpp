@@ -2,7 +2,9 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -67,4 +69,24 @@ TScreenProjection::TWindowPoint TScreenProjection::Project(const TVertex& point)
   const double w = m[3] * point[0] + m[7] * point[1] + m[11] * point[2] + m[15];
   return {static_cast<float>((x / w + 1.0) * 0.5 * ViewportWidth),
           static_cast<float>((y / w + 1.0) * 0.5 * ViewportHeight), static_cast<float>(w), z > w};
+}
+
+double TScreenProjection::UnitsPerPixelAt(double depth) const {
+  // A row of the projected model-view matrix stretches model units by its
+  // length, whatever the rotation; half the viewport spans one unit of it.
+  const auto& m = ModelViewProjection;
+  const double across = std::hypot(m[0], m[4], m[8]) * ViewportWidth / 2;
+  const double up = std::hypot(m[1], m[5], m[9]) * ViewportHeight / 2;
+  return depth / std::max(across, up);
+}
+
+double TScreenProjection::FarthestDepth(const TVertex& low, const TVertex& high) const {
+  double farthest = -std::numeric_limits<double>::infinity();
+  for (int corner = 0; corner < 8; ++corner) {
+    const TVertex point = {corner & 1 ? high[0] : low[0], corner & 2 ? high[1] : low[1],
+                           corner & 4 ? high[2] : low[2]};
+    const auto& m = ModelViewProjection;
+    farthest = std::max(farthest, m[3] * point[0] + m[7] * point[1] + m[11] * point[2] + m[15]);
+  }
+  return farthest;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 
 #include "vertex.h"
 
@@ -18,6 +19,18 @@ class TScreenProjection {
     bool BeyondFar;  // behind the far plane, so the frame does not show it
   };
 
+  // An affine function of model points, A x + B y + C z + D: its sign tells
+  // on which side of a plane a point lies.
+  struct TPlane {
+    double A, B, C, D;
+    double At(const TVertex& point) const { return A * point[0] + B * point[1] + C * point[2] + D; }
+    // How far it can stray, within a box reaching `half` along each axis from
+    // its centre, from its value at the centre.
+    double Spread(const TVertex& half) const {
+      return std::abs(A) * half[0] + std::abs(B) * half[1] + std::abs(C) * half[2];
+    }
+  };
+
   // Reads the matrices and viewport. False when the model-view matrix has no
   // inverse, so that no eye position can be found.
   bool ReadFromContext();
@@ -31,10 +44,30 @@ class TScreenProjection {
   // behind the eye), where the frame shows the cubes cut open.
   bool NearPlaneCuts(const TVertex& low, const TVertex& high) const;
 
-  // Only for points in front of the near plane.
+  // Negative for points nearer than the near plane (or behind the eye), which
+  // the frame clips away.
+  TPlane NearPlane() const { return ClipPlane(2, 1.0); }
+  // Negative outside the left, right, bottom and top sides of the view.
+  std::array<TPlane, 4> SidePlanes() const {
+    return {ClipPlane(0, 1.0), ClipPlane(0, -1.0), ClipPlane(1, 1.0), ClipPlane(1, -1.0)};
+  }
+
+  // Model units to one pixel's width at `depth` in front of the eye.
+  double UnitsPerPixelAt(double depth) const;
+  // The largest depth of a corner of the box.
+  double FarthestDepth(const TVertex& low, const TVertex& high) const;
+
+  // Only for points at or beyond the near plane.
   TWindowPoint Project(const TVertex& point) const;
 
  private:
+  // w + sign * (row `row`) of the clip coordinates, as a function of the model point.
+  TPlane ClipPlane(int row, double sign) const {
+    const auto& m = ModelViewProjection;
+    return {m[3] + sign * m[row], m[7] + sign * m[4 + row], m[11] + sign * m[8 + row],
+            m[15] + sign * m[12 + row]};
+  }
+
   std::array<double, 16> ModelViewProjection{};  // columns first
   TVertex EyeInModel{};
   int ViewportWidth = 0;
