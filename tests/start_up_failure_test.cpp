@@ -30,6 +30,10 @@ class TXServer {
   bool Start(int depth) {
     // Only its display number is read; its log must not fill a pipe.
     Server.setStandardErrorFile(QProcess::nullDevice());
+    // The server is not under test: no sanitizer runtime preloaded into it.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("LD_PRELOAD");
+    Server.setProcessEnvironment(environment);
     Server.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0",
                           QString("1024x768x%1").arg(depth)});
     if (!Server.waitForStarted()) return false;
