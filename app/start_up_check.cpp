@@ -106,16 +106,18 @@ TStartUpCheck::~TStartUpCheck() {
 
 void TStartUpCheck::HoldMessage(QtMsgType type, const QMessageLogContext& context,
                                 const QString& message) {
-  // Qt gives up this way only while it loads the window-system plug-in, when
-  // no display can be opened; it would abort right after this call.
+  // Qt would abort right after this call. Before the application object is
+  // built it gives up this way only when the window-system plug-in cannot
+  // open a display.
   if (type == QtFatalMsg) {
-    WriteLine(NoDisplayProblem());
+    WriteLine(ActiveCheck->ApplicationBuilt ? message : NoDisplayProblem());
     std::_Exit(EXIT_FAILURE);
   }
   ActiveCheck->Held.push_back({type, QString::fromUtf8(context.category), message});
 }
 
 QString TStartUpCheck::GraphicsProblem() {
+  ApplicationBuilt = true;
   if (!ShowsWindows())
     return QString(
                "the window system %1 named by QT_QPA_PLATFORM shows no windows on a screen. Unset "

@@ -48,4 +48,5 @@ class TStartUpCheck {
   QtMessageHandler PreviousHandler = nullptr;
   std::vector<THeldMessage> Held;
   bool Holding = true;
+  bool ApplicationBuilt = false;
 };

@@ -13,8 +13,9 @@ std::vector<TCubeCentre> CurrentCentres() {
 }
 
 bool SameCentres(const std::vector<TCubeCentre>& a, const std::vector<TCubeCentre>& b) {
+  // memcmp must not see the null data() of an empty vector.
   return a.size() == b.size() &&
-         std::memcmp(a.data(), b.data(), a.size() * sizeof(TCubeCentre)) == 0;
+         (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(TCubeCentre)) == 0);
 }
 
 void RefineTimes(int steps) {

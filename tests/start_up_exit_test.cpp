@@ -1,10 +1,13 @@
 // Runs the program's own start-up and exit, ending it by Escape once the main
 // window has shown a frame. The test passes when the program ends by itself
 // with exit code 0; in the sanitizer build LeakSanitizer then checks that
-// nothing the program allocated is left over.
+// nothing the program allocated is left over. Started with Qt's own options
+// (as CTest does in a second run) it also checks that none of them took
+// effect.
 #include <QApplication>
 #include <QTest>
 #include <QTimer>
+#include <cstdio>
 
 #include "gl_view.h"
 #include "run_program.h"
@@ -12,10 +15,25 @@
 
 namespace {
 
+// What the command-line arguments changed, seen from inside the program.
+QStringList ArgumentEffects;
+
 TFrmGL* FindMainWindow() {
   for (QWidget* widget : QApplication::topLevelWidgets())
     if (auto* form = qobject_cast<TFrmGL*>(widget)) return form;
   return nullptr;
+}
+
+void NoteArgumentEffects(TFrmGL& form) {
+  if (QCoreApplication::arguments().size() > 1)
+    ArgumentEffects << "Qt was given: " + QCoreApplication::arguments().join(' ');
+  if (!qApp->styleSheet().isEmpty()) ArgumentEffects << "a style sheet was read";
+  if (QGuiApplication::layoutDirection() != Qt::LeftToRight)
+    ArgumentEffects << "the layout runs right to left";
+  if (form.frameGeometry().size() != QSize(948, 728))
+    ArgumentEffects << QString("the window is %1 x %2")
+                           .arg(form.frameGeometry().width())
+                           .arg(form.frameGeometry().height());
 }
 
 // Runs inside the application object's constructor, before the main window
@@ -28,7 +46,11 @@ void PressEscapeAfterFirstFrame() {
     poll->stop();
     QObject::connect(
         form->SceneView(), &GLView::frameSwapped, form,
-        [form] { QTest::keyClick(form, Qt::Key_Escape); }, Qt::QueuedConnection);
+        [form] {
+          NoteArgumentEffects(*form);
+          QTest::keyClick(form, Qt::Key_Escape);
+        },
+        Qt::QueuedConnection);
     form->Repaint();
   });
   poll->start(20);
@@ -38,4 +60,8 @@ void PressEscapeAfterFirstFrame() {
 
 Q_COREAPP_STARTUP_FUNCTION(PressEscapeAfterFirstFrame)
 
-int main(int, char* argv[]) { return RunProgram(argv[0]); }
+int main(int, char* argv[]) {
+  const int exitCode = RunProgram(argv[0]);
+  for (const QString& effect : ArgumentEffects) std::fprintf(stderr, "%s\n", qPrintable(effect));
+  return ArgumentEffects.isEmpty() ? exitCode : 3;
+}
