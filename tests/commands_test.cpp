@@ -179,8 +179,8 @@ class CommandsTest : public QObject {
     const float before = ViewScale(*window);
     for (int turn : turns) {
       const QPointF at(view->width() / 2.0, view->height() / 2.0);
-      QWheelEvent wheel(at, view->mapToGlobal(at.toPoint()), QPoint(), QPoint(0, turn), Qt::NoButton,
-                        Qt::NoModifier, Qt::NoScrollPhase, false);
+      QWheelEvent wheel(at, view->mapToGlobal(at.toPoint()), QPoint(), QPoint(0, turn),
+                        Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
       QVERIFY(QCoreApplication::sendEvent(view, &wheel));
     }
     // The same extended-precision value as the same number of key presses.

@@ -1,11 +1,11 @@
 #include "forms.h"
 
+#include <malloc.h>
+
 #include <QApplication>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <malloc.h>
-
 #include <QSurfaceFormat>
 #include <QTranslator>
 

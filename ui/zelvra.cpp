@@ -4,8 +4,8 @@
 #include <QColorDialog>
 #include <QKeyEvent>
 #include <QMenuBar>
-#include <new>
 #include <QShortcut>
+#include <new>
 
 #include "cube_list.h"
 #include "error_box.h"
@@ -193,7 +193,8 @@ void TFrmGL::FormMouseWheel(int angleDelta) {
 void TFrmGL::DescribeScene() {
   centralWidget()->setAccessibleName("Menger sponge");
   const QString cubes = CubeCount == 1 ? "1 cube" : QString("%1 cubes").arg(CubeCount);
-  centralWidget()->setAccessibleDescription(cubes + (NormalView ? ", filled view" : ", edges only"));
+  centralWidget()->setAccessibleDescription(cubes +
+                                            (NormalView ? ", filled view" : ", edges only"));
 }
 
 void TFrmGL::N1Click() { ChangeCubes(ResetCubes); }
