@@ -4,8 +4,11 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <new>
 #include <string>
 #include <vector>
@@ -100,6 +103,15 @@ class TBoxWatcher {
   QTimer Poll;
 };
 
+// The fixed views, and one zoomed in so far that the near plane cuts the
+// sponge open and the frame looks into the cut cubes.
+const std::array<TSceneView, std::size(SceneViews) + 1> FrameViews = [] {
+  std::array<TSceneView, std::size(SceneViews) + 1> views{};
+  std::copy(std::begin(SceneViews), std::end(SceneViews), views.begin());
+  views.back() = {"cut open", 0.0f, {0.0f, 1.0f, 0.0f}, 3.3L};
+  return views;
+}();
+
 }  // namespace
 
 class OutOfMemoryTest : public QObject {
@@ -118,13 +130,17 @@ class OutOfMemoryTest : public QObject {
     TFrmGL& form = *window;
     QVERIFY(ResizeClientArea(form, QSize(400, 300)));
     // llvmpipe builds, in C++, the code for each OpenGL state the first time
-    // it draws with it; one cube in every view and mode brings them all.
+    // it draws with it; one cube in every view and mode brings them all. Some
+    // states arise only after the one a frame of another view left behind,
+    // so the views are gone through twice.
     form.N1Click();
-    for (const TSceneView& view : SceneViews) {
-      for (bool filled : {true, false}) {
-        NormalView = filled;
-        SetSceneView(form, view);
-        RenderFrame(form);
+    for (int round = 0; round < 2; ++round) {
+      for (const TSceneView& view : FrameViews) {
+        for (bool filled : {true, false}) {
+          NormalView = filled;
+          SetSceneView(form, view);
+          RenderFrame(form);
+        }
       }
     }
 
@@ -133,7 +149,7 @@ class OutOfMemoryTest : public QObject {
       form.N1Click();
       for (int level = 0; level <= 4; ++level) {
         if (level > 0) form.Zelvra1Click();
-        for (const TSceneView& view : SceneViews) {
+        for (const TSceneView& view : FrameViews) {
           for (bool filled : {true, false}) {
             NormalView = filled;
             SetSceneView(form, view);
