@@ -32,11 +32,13 @@ void Check(QRadioButton& button, CheckBy way) {
       QRadioButton* other =
           &button == Form2->RadioButton1 ? Form2->RadioButton2 : Form2->RadioButton1;
       // The arrows move between buttons only inside the window that has the
-      // keyboard.
-      Form2->activateWindow();
-      QVERIFY(QTest::qWaitForWindowActive(Form2));
-      other->setFocus();
-      QVERIFY(other->hasFocus());
+      // keyboard. A window manager may hand the activation on a moment after
+      // granting it, so it is asked for until the button holds the focus.
+      QVERIFY(QTest::qWaitFor([&] {
+        if (!Form2->isActiveWindow()) Form2->activateWindow();
+        other->setFocus();
+        return other->hasFocus();
+      }));
       QTest::keyClick(other, &button == Form2->RadioButton1 ? Qt::Key_Up : Qt::Key_Down);
       break;
     }
