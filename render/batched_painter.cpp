@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <chrono>
 
-#include "dglut.h"
 #include "reference_drawing.h"
 
 namespace {
@@ -181,10 +180,7 @@ void TBatchedPainter::GatherVisible(bool withEdges) {
 void TBatchedPainter::AddIfVisible(int axis, int direction, float position,
                                    const TGridRectangle& rectangle, bool withEdges,
                                    bool mayReachNear) {
-  const TVertex corners[4] = {Batches.PointAt(axis, position, rectangle.P0, rectangle.Q0),
-                              Batches.PointAt(axis, position, rectangle.P1, rectangle.Q0),
-                              Batches.PointAt(axis, position, rectangle.P1, rectangle.Q1),
-                              Batches.PointAt(axis, position, rectangle.P0, rectangle.Q1)};
+  const std::array<TVertex, 4> corners = Batches.Corners(axis, position, rectangle);
   int nearer = 0;
   if (mayReachNear)
     for (const TVertex& corner : corners) nearer += Near.At(corner) < 0.0 ? 1 : 0;
@@ -228,11 +224,7 @@ void TBatchedPainter::AddIfVisible(int axis, int direction, float position,
 }
 
 void TBatchedPainter::CoverCellFace(const TCellFace& face) {
-  const TGridRectangle& cell = face.Rectangle;
-  const TVertex corners[4] = {Batches.PointAt(face.Axis, face.Position, cell.P0, cell.Q0),
-                              Batches.PointAt(face.Axis, face.Position, cell.P1, cell.Q0),
-                              Batches.PointAt(face.Axis, face.Position, cell.P1, cell.Q1),
-                              Batches.PointAt(face.Axis, face.Position, cell.P0, cell.Q1)};
+  const std::array<TVertex, 4> corners = Batches.Corners(face.Axis, face.Position, face.Rectangle);
   TOcclusionBuffer::TQuad quad;
   for (int corner = 0; corner < 4; ++corner) {
     if (Near.At(corners[corner]) < 0.0) return;
@@ -273,14 +265,7 @@ void TBatchedPainter::SendCutOpenCubes(const TCoordArray& xs, const TCoordArray&
                                        const TCoordArray& zs, long double edge, bool filled,
                                        GLenum primitiveType) {
   if (!NearPlaneCutsSponge) return;
-  // The edge narrowed as each display mode's per-cube drawing narrows it, so
-  // that the vertices round alike.
-  const auto size =
-      filled ? static_cast<float>(static_cast<double>(edge)) : static_cast<float>(edge);
-  for (int i : CutOpenCubes.Cubes()) {
-    glPushMatrix();
-    glTranslatef(xs[i], ys[i], zs[i]);
-    CubeFaces(size, primitiveType);
-    glPopMatrix();
-  }
+  // Sized as the reference draws them, so that the vertices round alike.
+  const float size = ReferenceCubeSize(edge, filled);
+  for (int i : CutOpenCubes.Cubes()) DrawCubeAt(xs, ys, zs, i, size, primitiveType);
 }

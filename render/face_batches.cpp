@@ -104,8 +104,8 @@ std::size_t TFaceBatchBuilder::CellOffset(int axis, int layer) const {
 // Both planes on grid line `line` across `axis`: the faces looking down the
 // axis and those looking up it.
 void TFaceBatchBuilder::AddPlanes(int axis, int line, TFaceBatches& batches) {
-  strideP = Stride[(axis + 1) % 3];
-  strideQ = Stride[(axis + 2) % 3];
+  StrideP = Stride[(axis + 1) % 3];
+  StrideQ = Stride[(axis + 2) % 3];
   Width = Size[(axis + 1) % 3];
   Height = Size[(axis + 2) % 3];
   ShownDown.resize(Width * Height);
@@ -116,7 +116,7 @@ void TFaceBatchBuilder::AddPlanes(int axis, int line, TFaceBatches& batches) {
   bool anyUp = false;
   for (int p = 0; p < Width; ++p) {
     for (int q = 0; q < Height; ++q) {
-      const std::size_t offset = p * strideP + q * strideQ;
+      const std::size_t offset = p * StrideP + q * StrideQ;
       const bool down = above[offset] && !below[offset];
       const bool up = below[offset] && !above[offset];
       ShownDown[p * Height + q] = down;
@@ -191,6 +191,6 @@ bool TFaceBatchBuilder::RunOpen(int p, int q0, int q1) const {
 bool TFaceBatchBuilder::HidesWidening(int p0, int p1, int q0, int q1) const {
   for (int p = p0; p < p1; ++p)
     for (int q = q0; q < q1; ++q)
-      if ((*Shown)[p * Height + q] || Front[p * strideP + q * strideQ]) return true;
+      if ((*Shown)[p * Height + q] || Front[p * StrideP + q * StrideQ]) return true;
   return false;
 }

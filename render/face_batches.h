@@ -78,6 +78,14 @@ struct TFaceBatches {
   TVertex PointAt(const TFaceTile& tile, int p, int q) const {
     return PointAt(tile.Axis, tile.Position, p, q);
   }
+  // The four corners of the rectangle on the plane across `axis` at
+  // `position`, in order around it.
+  std::array<TVertex, 4> Corners(int axis, float position, const TGridRectangle& rectangle) const {
+    return {PointAt(axis, position, rectangle.P0, rectangle.Q0),
+            PointAt(axis, position, rectangle.P1, rectangle.Q0),
+            PointAt(axis, position, rectangle.P1, rectangle.Q1),
+            PointAt(axis, position, rectangle.P0, rectangle.Q1)};
+  }
 };
 
 // Builds face batches; keeps its working storage from one build to the next.
@@ -115,8 +123,10 @@ class TFaceBatchBuilder {
   std::vector<std::uint8_t> ShownDown;               // faces looking down the axis
   std::vector<std::uint8_t> ShownUp;                 // faces looking up the axis
   const std::vector<std::uint8_t>* Shown = nullptr;  // ShownDown or ShownUp
-  const std::uint8_t* Front = nullptr;               // cells in front of the faces: cell (p, q) at
-  std::size_t strideP = 0;                           // p * strideP + q * strideQ
-  std::size_t strideQ = 0;
+  // The layer of cells in front of the faces being gathered; cell (p, q) at
+  // p * StrideP + q * StrideQ.
+  const std::uint8_t* Front = nullptr;
+  std::size_t StrideP = 0;
+  std::size_t StrideQ = 0;
   std::vector<std::uint8_t> Open;  // shown slots not yet in a rectangle
 };

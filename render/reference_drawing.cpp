@@ -18,16 +18,23 @@ void DrawCubesOneByOne(const TCoordArray& xs, const TCoordArray& ys, const TCoor
   glPopMatrix();
 }
 
+float ReferenceCubeSize(long double edge, bool filled) {
+  return filled ? static_cast<float>(static_cast<double>(edge)) : static_cast<float>(edge);
+}
+
+void DrawCubeAt(const TCoordArray& xs, const TCoordArray& ys, const TCoordArray& zs, int i,
+                float size, GLenum primitiveType) {
+  glPushMatrix();
+  glTranslatef(xs[i], ys[i], zs[i]);
+  CubeFaces(size, primitiveType);
+  glPopMatrix();
+}
+
 namespace {
 
 void DrawCubesAt(const TCoordArray& xs, const TCoordArray& ys, const TCoordArray& zs, int count,
-                 float edge, GLenum primitiveType) {
-  for (int i = 1; i <= count; ++i) {
-    glPushMatrix();
-    glTranslatef(xs[i], ys[i], zs[i]);
-    CubeFaces(edge, primitiveType);
-    glPopMatrix();
-  }
+                 float size, GLenum primitiveType) {
+  for (int i = 1; i <= count; ++i) DrawCubeAt(xs, ys, zs, i, size, primitiveType);
 }
 
 }  // namespace
@@ -50,7 +57,7 @@ void EndVisibleLines() { glEnable(GL_LIGHTING); }
 
 void DrawCubeEdgesOneByOne(const TCoordArray& xs, const TCoordArray& ys, const TCoordArray& zs,
                            int count, long double edge, TColorTriple cubeColor) {
-  const auto size = static_cast<float>(edge);
+  const float size = ReferenceCubeSize(edge, false);
   // Every face outline traces its four edges.
   DrawVisibleEdges(
       cubeColor, [&] { DrawCubesAt(xs, ys, zs, count, size, GL_QUADS); },

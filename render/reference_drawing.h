@@ -1,5 +1,7 @@
 #pragma once
 
+#include <GL/gl.h>
+
 #include "color_triple.h"
 #include "coord_array.h"
 
@@ -15,6 +17,18 @@ void DrawCubesOneByOne(const TCoordArray& xs, const TCoordArray& ys, const TCoor
 // model-view matrix as it found them.
 void DrawCubeEdgesOneByOne(const TCoordArray& xs, const TCoordArray& ys, const TCoordArray& zs,
                            int count, long double edge, TColorTriple cubeColor);
+
+// The edge of every cube as the reference drawing of either display mode
+// hands it to the cube primitive: the filled drawing passes it through
+// SolidCube, which narrows it by way of a double. Drawings that must round
+// their vertices exactly as the reference does use this size.
+float ReferenceCubeSize(long double edge, bool filled);
+
+// Cube i of the coordinate arrays as the reference drawing places it: on a
+// matrix of its own, translated to its centre, its six faces drawn as
+// `primitiveType`. Leaves the model-view matrix as it found it.
+void DrawCubeAt(const TCoordArray& xs, const TCoordArray& ys, const TCoordArray& zs, int i,
+                float size, GLenum primitiveType);
 
 // The reference drawing of either display mode: DrawCubesOneByOne when
 // `filled`, DrawCubeEdgesOneByOne otherwise.
