@@ -8,10 +8,8 @@
 // It has no constructor, so a namespace-scope instance lives zero-filled in
 // static storage and costs nothing at start-up.
 template <typename T, int Low, int High>
-struct CheckedArray {
+struct TCheckedArray {
   static_assert(Low <= High);
-  static constexpr int First = Low;
-  static constexpr int Last = High;
   static constexpr int Size = High - Low + 1;
 
   T& operator[](int index) {

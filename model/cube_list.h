@@ -18,7 +18,7 @@ struct TCubeCentre {
 };
 static_assert(sizeof(TCubeCentre) == 12);
 
-using TCubeCentres = CheckedArray<TCubeCentre, 1, MaxCubes>;
+using TCubeCentres = TCheckedArray<TCubeCentre, 1, MaxCubes>;
 
 // Entries 1..CubeCount are the current cubes in the order the last operation
 // produced them; entries beyond CubeCount are stale and never read.

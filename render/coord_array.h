@@ -4,4 +4,4 @@
 
 // Per-frame copies of the cube centres, structure-of-arrays, indexed
 // 0..MaxCubes; entry 0 is never used.
-using TCoordArray = CheckedArray<float, 0, MaxCubes>;
+using TCoordArray = TCheckedArray<float, 0, MaxCubes>;

@@ -195,7 +195,7 @@ TEST(CubeList, UndoAfterFailedStepChangesNothing) {
   ExpectState(before, "undo after the fifth step");
 }
 
-TEST(CheckedArray, IndexOutsideDeclaredRangeRaisesRangeError) {
+TEST(TCheckedArray, IndexOutsideDeclaredRangeRaisesRangeError) {
   const struct {
     int index;
     bool valid;

@@ -45,7 +45,7 @@ void PressEscapeAfterFirstFrame() {
     if (form == nullptr || !form->isVisible()) return;
     poll->stop();
     QObject::connect(
-        form->SceneView(), &GLView::frameSwapped, form,
+        form->SceneView(), &TGLView::frameSwapped, form,
         [form] {
           NoteArgumentEffects(*form);
           QTest::keyClick(form, Qt::Key_Escape);

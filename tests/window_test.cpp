@@ -199,7 +199,7 @@ class WindowTest : public QObject {
   void viewSetUpForHeightZeroAndBack() {
     const auto window = ShowNewWindow();
     TFrmGL& form = *window;
-    GLView& view = *form.SceneView();
+    TGLView& view = *form.SceneView();
     // The drawing area is a native window that follows its container.
     QWidget& area = *form.centralWidget();
     const QSize size = area.size();

@@ -35,7 +35,7 @@ void KeepLargeBlocksForReuse() {
 void PrepareGraphics() {
   MaskFloatingPointExceptions();
   KeepLargeBlocksForReuse();
-  QSurfaceFormat::setDefaultFormat(GLView::SceneSurfaceFormat());
+  QSurfaceFormat::setDefaultFormat(TGLView::SceneSurfaceFormat());
 }
 
 void PrepareApplication() {

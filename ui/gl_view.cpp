@@ -11,12 +11,12 @@
 #include "virtual_key.h"
 #include "zelvra.h"
 
-GLView::GLView(TFrmGL& form) : Form(form) {
+TGLView::TGLView(TFrmGL& form) : Form(form) {
   setObjectName("GLViewSurface");
   setSurfaceType(QSurface::OpenGLSurface);
 }
 
-QSurfaceFormat GLView::SceneSurfaceFormat() {
+QSurfaceFormat TGLView::SceneSurfaceFormat() {
   QSurfaceFormat format;
   format.setRenderableType(QSurfaceFormat::OpenGL);
   format.setProfile(QSurfaceFormat::CompatibilityProfile);
@@ -28,15 +28,15 @@ QSurfaceFormat GLView::SceneSurfaceFormat() {
   return format;
 }
 
-int GLView::ClientWidth() const {
+int TGLView::ClientWidth() const {
   return static_cast<int>(std::lround(width() * devicePixelRatio()));
 }
 
-int GLView::ClientHeight() const {
+int TGLView::ClientHeight() const {
   return static_cast<int>(std::lround(height() * devicePixelRatio()));
 }
 
-bool GLView::makeCurrent() {
+bool TGLView::makeCurrent() {
   if (handle() == nullptr) return false;
   if (!ContextCreated) {
     ContextCreated = true;
@@ -50,15 +50,15 @@ bool GLView::makeCurrent() {
   return Context.makeCurrent(this);
 }
 
-void GLView::doneCurrent() { Context.doneCurrent(); }
+void TGLView::doneCurrent() { Context.doneCurrent(); }
 
-TFrameReport GLView::PaintNow() {
+TFrameReport TGLView::PaintNow() {
   const TFrameReport report = PaintScene();
   Present();
   return report;
 }
 
-QImage GLView::grabFramebuffer() {
+QImage TGLView::grabFramebuffer() {
   if (!makeCurrent()) return {};
   PaintScene();
   QImage picture(ClientWidth(), ClientHeight(), QImage::Format_RGBX8888);
@@ -73,7 +73,7 @@ QImage GLView::grabFramebuffer() {
   return picture;
 }
 
-void GLView::SetUpViewIfResized() {
+void TGLView::SetUpViewIfResized() {
   GLint viewport[4] = {};
   glGetIntegerv(GL_VIEWPORT, viewport);
   if (ViewSetUp && viewport[2] == ClientWidth() && viewport[3] == ClientHeight()) return;
@@ -81,7 +81,7 @@ void GLView::SetUpViewIfResized() {
   RunHandler([this] { Form.FormResize(); });
 }
 
-TFrameReport GLView::PaintScene() {
+TFrameReport TGLView::PaintScene() {
   TFrameReport report;
   if (!makeCurrent()) return report;
   SetUpViewIfResized();
@@ -90,30 +90,30 @@ TFrameReport GLView::PaintScene() {
 }
 
 // Swapping the buffers of a window that is not on screen is undefined.
-void GLView::Present() {
+void TGLView::Present() {
   if (!isExposed() || !makeCurrent()) return;
   Context.swapBuffers(this);
   emit frameSwapped();
 }
 
-bool GLView::event(QEvent* event) {
+bool TGLView::event(QEvent* event) {
   if (event->type() != QEvent::UpdateRequest) return QWindow::event(event);
   if (isExposed()) PaintNow();
   return true;
 }
 
-void GLView::exposeEvent(QExposeEvent*) {
+void TGLView::exposeEvent(QExposeEvent*) {
   if (isExposed()) PaintNow();
 }
 
-void GLView::resizeEvent(QResizeEvent*) {
+void TGLView::resizeEvent(QResizeEvent*) {
   // Before the context exists the first frame sets the view up.
   if (ContextCreated && makeCurrent()) SetUpViewIfResized();
 }
 
 // Keys typed while the drawing area has the focus reach the same handler as
 // those the rest of the main window receives.
-void GLView::keyPressEvent(QKeyEvent* event) {
+void TGLView::keyPressEvent(QKeyEvent* event) {
   // The menu bar watches for F10 and a lone Alt only in the main window's own
   // widgets; this window passes them on.
   AltAlone = event->key() == Qt::Key_Alt;
@@ -125,25 +125,25 @@ void GLView::keyPressEvent(QKeyEvent* event) {
   RunHandler([&] { Form.FormKeyDown(key); });
 }
 
-void GLView::keyReleaseEvent(QKeyEvent* event) {
+void TGLView::keyReleaseEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Alt && AltAlone) Form.EnterMenuBar();
   AltAlone = false;
 }
 
-void GLView::mousePressEvent(QMouseEvent* event) {
+void TGLView::mousePressEvent(QMouseEvent* event) {
   const QPoint at = event->position().toPoint();
   RunHandler([&] { Form.FormMouseDown(at.x(), at.y()); });
 }
 
-void GLView::mouseMoveEvent(QMouseEvent* event) {
+void TGLView::mouseMoveEvent(QMouseEvent* event) {
   const QPoint at = event->position().toPoint();
   RunHandler([&] { Form.FormMouseMove(at.x(), at.y()); });
 }
 
-void GLView::mouseReleaseEvent(QMouseEvent*) {
+void TGLView::mouseReleaseEvent(QMouseEvent*) {
   RunHandler([this] { Form.FormMouseUp(); });
 }
 
-void GLView::wheelEvent(QWheelEvent* event) {
+void TGLView::wheelEvent(QWheelEvent* event) {
   RunHandler([this, delta = event->angleDelta().y()] { Form.FormMouseWheel(delta); });
 }

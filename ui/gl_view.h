@@ -15,11 +15,11 @@ class TFrmGL;
 // into the rest of the window, which on a software renderer would cost more
 // than drawing a small sponge. The window hands context set-up, size changes,
 // paints, keys and mouse input to the main window's handlers.
-class GLView : public QWindow {
+class TGLView : public QWindow {
   Q_OBJECT
 
  public:
-  explicit GLView(TFrmGL& form);
+  explicit TGLView(TFrmGL& form);
 
   // Double-buffered RGBA with a depth buffer in a compatibility profile, so the
   // fixed-function pipeline is available. Set as the default before any window

@@ -46,7 +46,7 @@ TFrmGL::TFrmGL() {
   setWindowTitle("FrmGL");
   setFont(FormFont());
 
-  View = new GLView(*this);
+  View = new TGLView(*this);
   QWidget* viewContainer = QWidget::createWindowContainer(View, this);
   viewContainer->setObjectName("GLView");
   setCentralWidget(viewContainer);

@@ -7,7 +7,7 @@
 #include "coord_array.h"
 #include "frame_painter.h"
 
-class GLView;
+class TGLView;
 class QAction;
 class QColorDialog;
 class QMenuBar;
@@ -35,7 +35,7 @@ class TFrmGL : public QMainWindow {
   ~TFrmGL() override;
 
   // The OpenGL client area, a native window inside the central widget.
-  GLView* SceneView() const { return View; }
+  TGLView* SceneView() const { return View; }
 
   // Asks for one repaint of the whole client area.
   void Repaint();
@@ -116,7 +116,7 @@ class TFrmGL : public QMainWindow {
   // Runs the colour dialog; true with `picked` set when the user confirms.
   bool PickColor(TColorTriple& picked);
 
-  GLView* View = nullptr;
+  TGLView* View = nullptr;
   QColor LastPickedColor = Qt::black;
   int WheelRemainder = 0;  // eighths of a degree, less than one zoom step
 };
