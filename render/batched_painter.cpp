@@ -55,25 +55,16 @@ std::array<TVertex, 4> TileCorners(const TFaceTile& tile) {
 
 }  // namespace
 
-void TBatchedPainter::Prepare(const TCoordArray& xs, const TCoordArray& ys, const TCoordArray& zs,
-                              int count, long double edge, std::uint64_t listVersion,
-                              int viewportWidth, int viewportHeight) {
+void TBatchedPainter::Prepare(const TCubeSet& cubes, int viewportWidth, int viewportHeight) {
   Occlusion.Reserve(viewportWidth, viewportHeight);
-  if (PreparedFor(count, edge, listVersion)) return;
+  if (PreparedCubes == cubes) return;
   // Built aside and taken over only once everything is in place: when memory
   // runs out half-way the batches of the last list are still whole.
   TFaceBatches batches;
-  Builder.Build(xs, ys, zs, count, edge, batches);
-  ReserveFrameStorage(batches, count);
+  Builder.Build(cubes, batches);
+  ReserveFrameStorage(batches, cubes.Count);
   Batches = std::move(batches);
-  Built = true;
-  BuiltVersion = listVersion;
-  BuiltCount = count;
-  BuiltEdge = edge;
-}
-
-bool TBatchedPainter::PreparedFor(int count, long double edge, std::uint64_t listVersion) const {
-  return Built && listVersion == BuiltVersion && count == BuiltCount && edge == BuiltEdge;
+  PreparedCubes.emplace(cubes);
 }
 
 void TBatchedPainter::ReserveFrameStorage(const TFaceBatches& batches, int cubeCount) {
@@ -92,16 +83,14 @@ void TBatchedPainter::ReserveFrameStorage(const TFaceBatches& batches, int cubeC
   if (batches.OnGrid) CutOpenCubes.Reserve(batches, cubeCount);
 }
 
-TFrameReport TBatchedPainter::Draw(const TCoordArray& xs, const TCoordArray& ys,
-                                   const TCoordArray& zs, int count, long double edge,
-                                   std::uint64_t listVersion, TColorTriple cubeColor, bool filled) {
+TFrameReport TBatchedPainter::Draw(const TCubeSet& cubes, TColorTriple cubeColor, bool filled) {
   TFrameReport report;
-  if (count == 0) return report;
+  if (cubes.Count == 0) return report;
 
-  if (!PreparedFor(count, edge, listVersion) || !Batches.OnGrid || !Projection.ReadFromContext() ||
+  if (PreparedCubes != cubes || !Batches.OnGrid || !Projection.ReadFromContext() ||
       !Occlusion.Fits(Projection.Width(), Projection.Height())) {
     report.Path = TCubeDrawing::Reference;
-    DrawCubesReference(xs, ys, zs, count, edge, cubeColor, filled);
+    DrawCubesReference(cubes, cubeColor, filled);
     return report;
   }
 
@@ -116,17 +105,17 @@ TFrameReport TBatchedPainter::Draw(const TCoordArray& xs, const TCoordArray& ys,
   if (filled) {
     glColor3f(cubeColor.r, cubeColor.g, cubeColor.b);
     SendFaces();
-    SendCutOpenCubes(xs, ys, zs, edge, true, GL_QUADS);
+    SendCutOpenCubes(cubes, true, GL_QUADS);
   } else {
     DrawVisibleEdges(
         cubeColor,
         [&] {
           SendFaces();
-          SendCutOpenCubes(xs, ys, zs, edge, false, GL_QUADS);
+          SendCutOpenCubes(cubes, false, GL_QUADS);
         },
         [&] {
           SendEdges();
-          SendCutOpenCubes(xs, ys, zs, edge, false, GL_LINE_LOOP);
+          SendCutOpenCubes(cubes, false, GL_LINE_LOOP);
         });
   }
   glDisableClientState(GL_VERTEX_ARRAY);
@@ -261,11 +250,9 @@ void TBatchedPainter::SendFaces() {
 
 void TBatchedPainter::SendEdges() { SendInParts(GL_LINES, VisibleLines); }
 
-void TBatchedPainter::SendCutOpenCubes(const TCoordArray& xs, const TCoordArray& ys,
-                                       const TCoordArray& zs, long double edge, bool filled,
-                                       GLenum primitiveType) {
+void TBatchedPainter::SendCutOpenCubes(const TCubeSet& cubes, bool filled, GLenum primitiveType) {
   if (!NearPlaneCutsSponge) return;
   // Sized as the reference draws them, so that the vertices round alike.
-  const float size = ReferenceCubeSize(edge, filled);
-  for (int i : CutOpenCubes.Cubes()) DrawCubeAt(xs, ys, zs, i, size, primitiveType);
+  const float size = ReferenceCubeSize(cubes.Edge, filled);
+  for (int i : CutOpenCubes.Cubes()) DrawCubeAt(cubes, i, size, primitiveType);
 }

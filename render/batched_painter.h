@@ -3,11 +3,11 @@
 #include <GL/gl.h>
 
 #include <array>
-#include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "color_triple.h"
-#include "coord_array.h"
+#include "cube_set.h"
 #include "cut_open_cubes.h"
 #include "face_batches.h"
 #include "frame_report.h"
@@ -22,28 +22,23 @@
 // model-view matrix as it found them.
 class TBatchedPainter {
  public:
-  // Builds the batches for cubes 1..count of the coordinate arrays, all of
-  // edge `edge`, unless they are already built for this `listVersion`, count
-  // and edge, and makes room for everything a frame of them can send, so that
+  // Builds the batches for `cubes` unless they are already built for that
+  // set, and makes room for everything a frame of them can send, so that
   // Draw never allocates. Readies the per-frame storage for a viewport of
   // width x height device pixels. Call whenever the list or the viewport
   // changes. When memory runs out std::bad_alloc leaves it and the painter
   // keeps drawing what it was prepared for before.
-  void Prepare(const TCoordArray& xs, const TCoordArray& ys, const TCoordArray& zs, int count,
-               long double edge, std::uint64_t listVersion, int viewportWidth, int viewportHeight);
+  void Prepare(const TCubeSet& cubes, int viewportWidth, int viewportHeight);
 
-  // Draws cubes 1..count of the coordinate arrays filled and lit in
+  // Draws the cubes filled and lit in
   // `cubeColor`, or with `filled` false only their visible edges. Where the
   // near plane cuts into the cubes, their insides are sent as well. Never
   // allocates and never throws. Falls back to the per-cube drawing only when
   // Prepare has not readied this list or this viewport, when the cubes are not
   // on one grid, or when the view has no eye position.
-  TFrameReport Draw(const TCoordArray& xs, const TCoordArray& ys, const TCoordArray& zs, int count,
-                    long double edge, std::uint64_t listVersion, TColorTriple cubeColor,
-                    bool filled);
+  TFrameReport Draw(const TCubeSet& cubes, TColorTriple cubeColor, bool filled);
 
  private:
-  bool PreparedFor(int count, long double edge, std::uint64_t listVersion) const;
   // Room in the per-frame arrays for a frame that shows every rectangle of
   // `batches` and their edges, and looks into as many cut cubes as a frame can.
   void ReserveFrameStorage(const TFaceBatches& batches, int cubeCount);
@@ -64,15 +59,12 @@ class TBatchedPainter {
   void SendEdges();
   // The cubes the near plane cuts, and their neighbours, one by one as the
   // per-cube drawing draws them: filled, or their outlines.
-  void SendCutOpenCubes(const TCoordArray& xs, const TCoordArray& ys, const TCoordArray& zs,
-                        long double edge, bool filled, GLenum primitiveType);
+  void SendCutOpenCubes(const TCubeSet& cubes, bool filled, GLenum primitiveType);
 
   TFaceBatchBuilder Builder;
   TFaceBatches Batches;
-  bool Built = false;
-  std::uint64_t BuiltVersion = 0;
-  int BuiltCount = 0;
-  long double BuiltEdge = 0.0L;
+  // The set the batches were built for.
+  std::optional<TCubeSet> PreparedCubes;
 
   // Per frame; their storage lasts from frame to frame.
   TScreenProjection Projection;

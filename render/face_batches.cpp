@@ -17,12 +17,12 @@ constexpr int TileCells = 9;
 
 }  // namespace
 
-void TFaceBatchBuilder::Build(const TCoordArray& xs, const TCoordArray& ys, const TCoordArray& zs,
-                              int count, long double edge, TFaceBatches& batches) {
+void TFaceBatchBuilder::Build(const TCubeSet& cubes, TFaceBatches& batches) {
   batches.Tiles.clear();
   batches.Rectangles.clear();
-  const auto size = static_cast<float>(edge);
-  const TCoordArray* coords[3] = {&xs, &ys, &zs};
+  const int count = cubes.Count;
+  const auto size = static_cast<float>(cubes.Edge);
+  const TCoordArray* coords[3] = {&cubes.XCoords, &cubes.YCoords, &cubes.ZCoords};
   batches.OnGrid =
       count == 0 || (size > 0.0f && std::isfinite(size) && MapCells(coords, count, size, batches));
   if (count == 0 || !batches.OnGrid) return;

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "coord_array.h"
+#include "cube_set.h"
 #include "vertex.h"
 
 // Drawing data that depends on the cube list alone, built when the list
@@ -91,12 +91,10 @@ struct TFaceBatches {
 // Builds face batches; keeps its working storage from one build to the next.
 class TFaceBatchBuilder {
  public:
-  // Replaces the contents of `batches` with the data for cubes 1..count of the
-  // coordinate arrays, all of edge `edge` (narrowed to single, as the per-cube
-  // drawing does). Every face of a cube that has no cube next to it lies in
-  // exactly one rectangle.
-  void Build(const TCoordArray& xs, const TCoordArray& ys, const TCoordArray& zs, int count,
-             long double edge, TFaceBatches& batches);
+  // Replaces the contents of `batches` with the data for `cubes` (their edge
+  // narrowed to single, as the per-cube drawing does). Every face of a cube
+  // that has no cube next to it lies in exactly one rectangle.
+  void Build(const TCubeSet& cubes, TFaceBatches& batches);
 
  private:
   bool MapCells(const TCoordArray* coords[3], int count, float size, TFaceBatches& batches);

@@ -20,19 +20,15 @@ void ApplyZoom(long double& zoomFactor) {
 }  // namespace
 
 void TFramePainter::PrepareCubeList(const TCubeSet& cubes, int viewportWidth, int viewportHeight) {
-  Batched.Prepare(cubes.XCoords, cubes.YCoords, cubes.ZCoords, cubes.Count, cubes.Edge,
-                  cubes.Version, viewportWidth, viewportHeight);
+  Batched.Prepare(cubes, viewportWidth, viewportHeight);
 }
 
 TFrameReport TFramePainter::Paint(const TFrameInput& input) {
-  const TCubeSet& cubes = input.Cubes;
   ClearFrame(input.BackColor);
   ApplyZoom(input.ZoomFactor);
   if (input.Drawing == TCubeDrawing::Reference) {
-    DrawCubesReference(cubes.XCoords, cubes.YCoords, cubes.ZCoords, cubes.Count, cubes.Edge,
-                       input.CubeColor, input.Filled);
+    DrawCubesReference(input.Cubes, input.CubeColor, input.Filled);
     return {.Path = TCubeDrawing::Reference};
   }
-  return Batched.Draw(cubes.XCoords, cubes.YCoords, cubes.ZCoords, cubes.Count, cubes.Edge,
-                      cubes.Version, input.CubeColor, input.Filled);
+  return Batched.Draw(input.Cubes, input.CubeColor, input.Filled);
 }

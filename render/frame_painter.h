@@ -1,22 +1,9 @@
 #pragma once
 
-#include <cstdint>
-
 #include "batched_painter.h"
 #include "color_triple.h"
-#include "coord_array.h"
+#include "cube_set.h"
 #include "frame_report.h"
-
-// The cubes a frame shows: centres 1..Count of the coordinate arrays, all of
-// edge Edge. Version changes whenever the cube list does.
-struct TCubeSet {
-  const TCoordArray& XCoords;
-  const TCoordArray& YCoords;
-  const TCoordArray& ZCoords;
-  int Count;
-  long double Edge;
-  std::uint64_t Version;
-};
 
 // Everything one frame is painted from.
 struct TFrameInput {

@@ -4,15 +4,14 @@
 
 #include "dglut.h"
 
-void DrawCubesOneByOne(const TCoordArray& xs, const TCoordArray& ys, const TCoordArray& zs,
-                       int count, long double edge, TColorTriple cubeColor) {
+void DrawCubesOneByOne(const TCubeSet& cubes, TColorTriple cubeColor) {
   glPushMatrix();
-  for (int i = 1; i <= count; ++i) {
+  for (int i = 1; i <= cubes.Count; ++i) {
     glPushMatrix();
-    glTranslatef(xs[i], ys[i], zs[i]);
+    glTranslatef(cubes.XCoords[i], cubes.YCoords[i], cubes.ZCoords[i]);
     glColor3f(cubeColor.r, cubeColor.g, cubeColor.b);
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-    SolidCube(static_cast<double>(edge));
+    SolidCube(static_cast<double>(cubes.Edge));
     glPopMatrix();
   }
   glPopMatrix();
@@ -22,19 +21,17 @@ float ReferenceCubeSize(long double edge, bool filled) {
   return filled ? static_cast<float>(static_cast<double>(edge)) : static_cast<float>(edge);
 }
 
-void DrawCubeAt(const TCoordArray& xs, const TCoordArray& ys, const TCoordArray& zs, int i,
-                float size, GLenum primitiveType) {
+void DrawCubeAt(const TCubeSet& cubes, int i, float size, GLenum primitiveType) {
   glPushMatrix();
-  glTranslatef(xs[i], ys[i], zs[i]);
+  glTranslatef(cubes.XCoords[i], cubes.YCoords[i], cubes.ZCoords[i]);
   CubeFaces(size, primitiveType);
   glPopMatrix();
 }
 
 namespace {
 
-void DrawCubesAt(const TCoordArray& xs, const TCoordArray& ys, const TCoordArray& zs, int count,
-                 float size, GLenum primitiveType) {
-  for (int i = 1; i <= count; ++i) DrawCubeAt(xs, ys, zs, i, size, primitiveType);
+void DrawCubesAt(const TCubeSet& cubes, float size, GLenum primitiveType) {
+  for (int i = 1; i <= cubes.Count; ++i) DrawCubeAt(cubes, i, size, primitiveType);
 }
 
 }  // namespace
@@ -55,20 +52,18 @@ void BeginVisibleLines(TColorTriple lineColor) {
 
 void EndVisibleLines() { glEnable(GL_LIGHTING); }
 
-void DrawCubeEdgesOneByOne(const TCoordArray& xs, const TCoordArray& ys, const TCoordArray& zs,
-                           int count, long double edge, TColorTriple cubeColor) {
-  const float size = ReferenceCubeSize(edge, false);
+void DrawCubeEdgesOneByOne(const TCubeSet& cubes, TColorTriple cubeColor) {
+  const float size = ReferenceCubeSize(cubes.Edge, false);
   // Every face outline traces its four edges.
   DrawVisibleEdges(
-      cubeColor, [&] { DrawCubesAt(xs, ys, zs, count, size, GL_QUADS); },
-      [&] { DrawCubesAt(xs, ys, zs, count, size, GL_LINE_LOOP); });
+      cubeColor, [&] { DrawCubesAt(cubes, size, GL_QUADS); },
+      [&] { DrawCubesAt(cubes, size, GL_LINE_LOOP); });
 }
 
-void DrawCubesReference(const TCoordArray& xs, const TCoordArray& ys, const TCoordArray& zs,
-                        int count, long double edge, TColorTriple cubeColor, bool filled) {
+void DrawCubesReference(const TCubeSet& cubes, TColorTriple cubeColor, bool filled) {
   if (filled) {
-    DrawCubesOneByOne(xs, ys, zs, count, edge, cubeColor);
+    DrawCubesOneByOne(cubes, cubeColor);
   } else {
-    DrawCubeEdgesOneByOne(xs, ys, zs, count, edge, cubeColor);
+    DrawCubeEdgesOneByOne(cubes, cubeColor);
   }
 }
