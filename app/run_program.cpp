@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "forms.h"
+#include "process_set_up.h"
 #include "start_up_check.h"
 #include "zelvra.h"
 

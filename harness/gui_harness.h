@@ -10,6 +10,7 @@
 
 #include "forms.h"
 #include "gl_view.h"
+#include "process_set_up.h"
 #include "test_window_manager.h"
 #include "zelvra.h"
 

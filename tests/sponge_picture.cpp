@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <memory>
 
-#include "forms.h"
 #include "gl_view.h"
 #include "gui_harness.h"
+#include "process_set_up.h"
 #include "zelvra.h"
 
 int main(int argc, char* argv[]) {

@@ -8,6 +8,7 @@
 
 #include "forms.h"
 #include "gui_harness.h"
+#include "process_set_up.h"
 #include "zelvra.h"
 
 int main(int argc, char* argv[]) {

@@ -2,19 +2,6 @@
 
 class TFrmGL;
 
-// Readies the process for the program's windows: masks floating-point
-// exceptions, keeps the renderer's large per-frame blocks in memory for reuse
-// and makes the scene's OpenGL surface format the default. Call before the
-// application object exists.
-void PrepareGraphics();
-
-// Gives the application object, once it exists, what the desktop expects of
-// it: Qt's own translations for the user's locale, so that the colour dialog
-// and the message box speak the user's language (the program's own captions
-// are fixed and stay as they are), the program's icon on every window, and the
-// name of its desktop entry, by which taskbars group its windows with it.
-void PrepareApplication();
-
 // Creates the program's windows: the main window and, hidden, the display-mode
 // dialog, which goes away with it. The caller owns the main window and shows it.
 TFrmGL* CreateForms();
