@@ -62,12 +62,12 @@ void TBatchedPainter::Prepare(const TCubeSet& cubes, int viewportWidth, int view
   // runs out half-way the batches of the last list are still whole.
   TFaceBatches batches;
   Builder.Build(cubes, batches);
-  ReserveFrameStorage(batches, cubes.Count);
+  ReserveFrameStorage(batches);
   Batches = std::move(batches);
   PreparedCubes.emplace(cubes);
 }
 
-void TBatchedPainter::ReserveFrameStorage(const TFaceBatches& batches, int cubeCount) {
+void TBatchedPainter::ReserveFrameStorage(const TFaceBatches& batches) {
   std::array<std::size_t, 6> quadCorners{};
   std::size_t lineEnds = 0;
   for (const TFaceTile& tile : batches.Tiles) {
@@ -80,7 +80,6 @@ void TBatchedPainter::ReserveFrameStorage(const TFaceBatches& batches, int cubeC
   FacingTiles.reserve(batches.Tiles.size());
   for (int normal = 0; normal < 6; ++normal) VisibleQuads[normal].reserve(quadCorners[normal]);
   VisibleLines.reserve(lineEnds);
-  if (batches.OnGrid) CutOpenCubes.Reserve(batches, cubeCount);
 }
 
 TFrameReport TBatchedPainter::Draw(const TCubeSet& cubes, TColorTriple cubeColor, bool filled) {
@@ -105,30 +104,22 @@ TFrameReport TBatchedPainter::Draw(const TCubeSet& cubes, TColorTriple cubeColor
   if (filled) {
     glColor3f(cubeColor.r, cubeColor.g, cubeColor.b);
     SendFaces();
-    SendCutOpenCubes(cubes, true, GL_QUADS);
   } else {
     DrawVisibleEdges(
-        cubeColor,
-        [&] {
-          SendFaces();
-          SendCutOpenCubes(cubes, false, GL_QUADS);
-        },
-        [&] {
-          SendEdges();
-          SendCutOpenCubes(cubes, false, GL_LINE_LOOP);
-        });
+        cubeColor, [&] { SendFaces(); }, [&] { SendEdges(); });
   }
   glDisableClientState(GL_VERTEX_ARRAY);
   return report;
 }
 
 void TBatchedPainter::GatherVisible(bool withEdges) {
-  const bool nearPlaneCuts = NearPlaneCutsSponge;
   const TVertex& eye = Projection.Eye();
+  Near = Projection.NearPlane();
   FacingTiles.clear();
   for (int i = 0; i < static_cast<int>(Batches.Tiles.size()); ++i) {
     const TFaceTile& tile = Batches.Tiles[i];
     if (!FacesEye(tile, eye)) continue;
+    if (tile.Buried && !(NearPlaneCutsSponge && FrontCellsCut(tile, tile.Low, tile.High))) continue;
     TVertex centre{};
     for (int axis = 0; axis < 3; ++axis) centre[axis] = (tile.Low[axis] + tile.High[axis]) / 2;
     FacingTiles.emplace_back(Projection.Project(centre).Depth, i);
@@ -139,21 +130,15 @@ void TBatchedPainter::GatherVisible(bool withEdges) {
   Occlusion.Clear(Projection.Width(), Projection.Height());
   for (std::vector<TVertex>& quads : VisibleQuads) quads.clear();
   VisibleLines.clear();
-  Near = Projection.NearPlane();
   Overlap = static_cast<float>(OverlapPixels * Projection.UnitsPerPixelAt(Projection.FarthestDepth(
                                                    Batches.BoxMin, Batches.BoxMax)));
-  if (nearPlaneCuts) {
-    // The insides of the cut cubes are nearest of all.
-    CutOpenCubes.Gather(Batches, Projection);
-    for (const TCellFace& face : CutOpenCubes.Faces()) CoverCellFace(face);
-  }
 
   TOcclusionBuffer::TQuad quad;
   for (const auto& [depth, index] : FacingTiles) {
     const TFaceTile& tile = Batches.Tiles[index];
     const std::array<TVertex, 4> tileCorners = TileCorners(tile);
     int nearer = 0;
-    if (nearPlaneCuts)
+    if (NearPlaneCutsSponge)
       for (const TVertex& corner : tileCorners) nearer += Near.At(corner) < 0.0 ? 1 : 0;
     if (nearer == 4) continue;
     if (nearer == 0) {
@@ -161,15 +146,31 @@ void TBatchedPainter::GatherVisible(bool withEdges) {
       if (Occlusion.Hidden(quad)) continue;
     }
     for (int i = tile.FirstRectangle; i < tile.FirstRectangle + tile.RectangleCount; ++i)
-      AddIfVisible(tile.Axis, tile.Direction, tile.Position, Batches.Rectangles[i], withEdges,
-                   nearer > 0);
+      AddIfVisible(tile, Batches.Rectangles[i], withEdges, nearer > 0);
   }
 }
 
-void TBatchedPainter::AddIfVisible(int axis, int direction, float position,
-                                   const TGridRectangle& rectangle, bool withEdges,
-                                   bool mayReachNear) {
-  const std::array<TVertex, 4> corners = Batches.Corners(axis, position, rectangle);
+bool TBatchedPainter::FrontCellsCut(const TFaceTile& tile, const TVertex& a,
+                                    const TVertex& b) const {
+  TVertex centre{};
+  TVertex half{};
+  for (int axis = 0; axis < 3; ++axis) {
+    centre[axis] = (a[axis] + b[axis]) / 2;
+    half[axis] = std::abs(a[axis] - b[axis]) / 2;
+  }
+  centre[tile.Axis] = tile.Position + tile.Direction * Batches.CellSide / 2;
+  half[tile.Axis] = Batches.CellSide / 2;
+  const double middle = Near.At(centre);
+  // Erring towards true costs only faces the depth test hides.
+  const double spread = Near.Spread(half) * (1.0 + 1e-5);
+  return middle - spread <= 0.0 && middle + spread >= 0.0;
+}
+
+void TBatchedPainter::AddIfVisible(const TFaceTile& tile, const TGridRectangle& rectangle,
+                                   bool withEdges, bool mayReachNear) {
+  const int axis = tile.Axis;
+  const std::array<TVertex, 4> corners = Batches.Corners(axis, tile.Position, rectangle);
+  if (tile.Buried && !FrontCellsCut(tile, corners[0], corners[2])) return;
   int nearer = 0;
   if (mayReachNear)
     for (const TVertex& corner : corners) nearer += Near.At(corner) < 0.0 ? 1 : 0;
@@ -200,27 +201,23 @@ void TBatchedPainter::AddIfVisible(int axis, int direction, float position,
   const float q0 = -reach(TGridRectangle::HiddenQ0, eye[v] < Batches.GridLines[v][rectangle.Q0]);
   const float q1 = reach(TGridRectangle::HiddenQ1, eye[v] > Batches.GridLines[v][rectangle.Q1]);
   const float shifts[4][2] = {{p0, q0}, {p1, q0}, {p1, q1}, {p0, q1}};
-  std::vector<TVertex>& quads = VisibleQuads[NormalIndex(axis, direction)];
-  for (int corner = 0; corner < 4; ++corner) {
+  // The corners run counter-clockwise seen from the side the plane's normal
+  // points to; faces looking down the axis are sent the other way round, so
+  // that every face sent turns its front to the eye.
+  static constexpr int UpOrder[4] = {0, 1, 2, 3};
+  static constexpr int DownOrder[4] = {0, 3, 2, 1};
+  const int* order = tile.Direction > 0 ? UpOrder : DownOrder;
+  std::vector<TVertex>& quads = VisibleQuads[NormalIndex(axis, tile.Direction)];
+  for (int i = 0; i < 4; ++i) {
+    const int corner = order[i];
     TVertex widened = corners[corner];
     widened[u] += shifts[corner][0];
     widened[v] += shifts[corner][1];
     quads.push_back(widened);
   }
-  if (withEdges) AddEdges(axis, position, rectangle);
+  if (withEdges) AddEdges(axis, tile.Position, rectangle);
   // What the near or the far plane clips away hides nothing.
   if (nearer == 0 && !beyondFar) Occlusion.Cover(quad);
-}
-
-void TBatchedPainter::CoverCellFace(const TCellFace& face) {
-  const std::array<TVertex, 4> corners = Batches.Corners(face.Axis, face.Position, face.Rectangle);
-  TOcclusionBuffer::TQuad quad;
-  for (int corner = 0; corner < 4; ++corner) {
-    if (Near.At(corners[corner]) < 0.0) return;
-    quad[corner] = Projection.Project(corners[corner]);
-    if (quad[corner].BeyondFar) return;
-  }
-  Occlusion.Cover(quad);
 }
 
 // Every cube edge on the rectangle: the grid lines it spans, across and along.
@@ -249,10 +246,3 @@ void TBatchedPainter::SendFaces() {
 }
 
 void TBatchedPainter::SendEdges() { SendInParts(GL_LINES, VisibleLines); }
-
-void TBatchedPainter::SendCutOpenCubes(const TCubeSet& cubes, bool filled, GLenum primitiveType) {
-  if (!NearPlaneCutsSponge) return;
-  // Sized as the reference draws them, so that the vertices round alike.
-  const float size = ReferenceCubeSize(cubes.Edge, filled);
-  for (int i : CutOpenCubes.Cubes()) DrawCubeAt(cubes, i, size, primitiveType);
-}

@@ -8,7 +8,6 @@
 
 #include "color_triple.h"
 #include "cube_set.h"
-#include "cut_open_cubes.h"
 #include "face_batches.h"
 #include "frame_report.h"
 #include "occlusion_buffer.h"
@@ -30,9 +29,10 @@ class TBatchedPainter {
   // keeps drawing what it was prepared for before.
   void Prepare(const TCubeSet& cubes, int viewportWidth, int viewportHeight);
 
-  // Draws the cubes filled and lit in
-  // `cubeColor`, or with `filled` false only their visible edges. Where the
-  // near plane cuts into the cubes, their insides are sent as well. Never
+  // Draws the faces of the cubes that turn their front to the eye, filled and
+  // lit in `cubeColor`, or with `filled` false only their visible edges.
+  // Where the near plane cuts cubes open, the buried faces seen from inside
+  // them are sent as well. Expects back faces to be culled. Never
   // allocates and never throws. Falls back to the per-cube drawing only when
   // Prepare has not readied this list or this viewport, when the cubes are not
   // on one grid, or when the view has no eye position.
@@ -40,26 +40,24 @@ class TBatchedPainter {
 
  private:
   // Room in the per-frame arrays for a frame that shows every rectangle of
-  // `batches` and their edges, and looks into as many cut cubes as a frame can.
-  void ReserveFrameStorage(const TFaceBatches& batches, int cubeCount);
+  // `batches` and their edges.
+  void ReserveFrameStorage(const TFaceBatches& batches);
   // Fills the per-frame arrays with what the current view can show.
   void GatherVisible(bool withEdges);
-  // Records the pixels the face covers, when it lies wholly between the near
-  // and the far plane.
-  void CoverCellFace(const TCellFace& face);
-  // Adds the rectangle on the plane across `axis` at `position` to what the
-  // frame sends, unless the record of covered pixels proves it hidden, and
-  // records what it covers. With `mayReachNear` it may reach nearer than the
-  // near plane, where its projection means nothing: then it is dropped when
-  // wholly nearer, and sent untested and unrecorded when cut.
-  void AddIfVisible(int axis, int direction, float position, const TGridRectangle& rectangle,
-                    bool withEdges, bool mayReachNear);
+  // True when the near plane passes through the cells in front of the tile's
+  // faces between the opposite corners `a` and `b`: only from inside such a
+  // cell can the eye see a buried face. Errs towards true.
+  bool FrontCellsCut(const TFaceTile& tile, const TVertex& a, const TVertex& b) const;
+  // Adds the rectangle of the tile to what the frame sends, unless the record
+  // of covered pixels proves it hidden (or, buried, no cell in front of it is
+  // cut open), and records what it covers. With `mayReachNear` it may reach
+  // nearer than the near plane, where its projection means nothing: then it
+  // is dropped when wholly nearer, and sent untested and unrecorded when cut.
+  void AddIfVisible(const TFaceTile& tile, const TGridRectangle& rectangle, bool withEdges,
+                    bool mayReachNear);
   void AddEdges(int axis, float position, const TGridRectangle& rectangle);
   void SendFaces();
   void SendEdges();
-  // The cubes the near plane cuts, and their neighbours, one by one as the
-  // per-cube drawing draws them: filled, or their outlines.
-  void SendCutOpenCubes(const TCubeSet& cubes, bool filled, GLenum primitiveType);
 
   TFaceBatchBuilder Builder;
   TFaceBatches Batches;
@@ -72,7 +70,6 @@ class TBatchedPainter {
   TScreenProjection::TPlane Near{};
   float Overlap = 0.0f;  // how far a rectangle sent reaches past its faces
   bool NearPlaneCutsSponge = false;
-  TCutOpenCubes CutOpenCubes;
   std::vector<std::pair<float, int>> FacingTiles;    // depth of the centre, tile
   std::array<std::vector<TVertex>, 6> VisibleQuads;  // by normal: axis * 2 + (direction > 0)
   std::vector<TVertex> VisibleLines;

@@ -34,10 +34,14 @@ void TFaceBatchBuilder::Build(const TCubeSet& cubes, TFaceBatches& batches) {
     batches.BoxMin[axis] = batches.GridLines[axis].front();
     batches.BoxMax[axis] = batches.GridLines[axis].back();
     const auto tilesAcross = [&](int other) { return (Size[other] + TileCells - 1) / TileCells; };
-    tiles += 2 * (Size[axis] + 1) * tilesAcross((axis + 1) % 3) * tilesAcross((axis + 2) % 3);
+    // Outer and buried tiles, each in both directions.
+    tiles += 4 * (Size[axis] + 1) * tilesAcross((axis + 1) % 3) * tilesAcross((axis + 2) % 3);
   }
   batches.Tiles.reserve(tiles);
+  // Each face of a cube is outer or one of a buried pair, whose two faces are
+  // kept as the two directions of their plane: at most six slots a cube.
   batches.Rectangles.reserve(6 * static_cast<std::size_t>(count));
+  batches.CellSide = size;
   for (int axis = 0; axis < 3; ++axis)
     for (int line = 0; line <= Size[axis]; ++line) AddPlanes(axis, line, batches);
   // The cell map goes with the batches; the builder's next build refills the
@@ -110,43 +114,51 @@ void TFaceBatchBuilder::AddPlanes(int axis, int line, TFaceBatches& batches) {
   Height = Size[(axis + 2) % 3];
   ShownDown.resize(Width * Height);
   ShownUp.resize(Width * Height);
+  Buried.resize(Width * Height);
   const std::uint8_t* below = &Filled[CellOffset(axis, line - 1)];
   const std::uint8_t* above = &Filled[CellOffset(axis, line)];
   bool anyDown = false;
   bool anyUp = false;
+  bool anyBuried = false;
   for (int p = 0; p < Width; ++p) {
     for (int q = 0; q < Height; ++q) {
       const std::size_t offset = p * StrideP + q * StrideQ;
       const bool down = above[offset] && !below[offset];
       const bool up = below[offset] && !above[offset];
+      const bool buried = above[offset] && below[offset];
       ShownDown[p * Height + q] = down;
       ShownUp[p * Height + q] = up;
+      Buried[p * Height + q] = buried;
       anyDown = anyDown || down;
       anyUp = anyUp || up;
+      anyBuried = anyBuried || buried;
     }
   }
   const float position = batches.GridLines[axis][line];
-  if (anyDown) {
-    Shown = &ShownDown;
-    Front = below;
-    Open = ShownDown;
-    AddTiles(axis, -1, position, batches);
-  }
-  if (anyUp) {
-    Shown = &ShownUp;
-    Front = above;
-    Open = ShownUp;
-    AddTiles(axis, 1, position, batches);
+  const auto addTiles = [&](const std::vector<std::uint8_t>& shown, const std::uint8_t* front,
+                            int direction, bool buried) {
+    Shown = &shown;
+    Front = front;
+    Open = shown;
+    AddTiles(axis, direction, buried, position, batches);
+  };
+  if (anyDown) addTiles(ShownDown, below, -1, false);
+  if (anyUp) addTiles(ShownUp, above, 1, false);
+  if (anyBuried) {
+    addTiles(Buried, below, -1, true);
+    addTiles(Buried, above, 1, true);
   }
 }
 
-void TFaceBatchBuilder::AddTiles(int axis, int direction, float position, TFaceBatches& batches) {
+void TFaceBatchBuilder::AddTiles(int axis, int direction, bool buried, float position,
+                                 TFaceBatches& batches) {
   for (int p0 = 0; p0 < Width; p0 += TileCells) {
     for (int q0 = 0; q0 < Height; q0 += TileCells) {
       TFaceTile tile;
       tile.Axis = axis;
       tile.Direction = direction;
       tile.Position = position;
+      tile.Buried = buried;
       tile.Low = batches.PointAt(tile, p0, q0);
       tile.High =
           batches.PointAt(tile, std::min(p0 + TileCells, Width), std::min(q0 + TileCells, Height));

@@ -10,9 +10,12 @@
 // Drawing data that depends on the cube list alone, built when the list
 // changes rather than every frame. It holds what a person can see of the solid
 // the cubes make up: the faces not buried between two cubes, gathered into
-// rectangles on the axis-aligned planes they lie in. Each plane is cut into
-// square tiles so that a frame can leave out the parts it finds hidden. Knows
-// nothing of OpenGL.
+// rectangles on the axis-aligned planes they lie in. Where the near plane cuts
+// a cube open, the eye looks through its own faces (they turn their backs to
+// it) onto the faces its neighbours turn towards it, which are buried between
+// two cubes; so the buried faces are gathered too, apart, in both directions.
+// Each plane is cut into square tiles so that a frame can leave out the parts
+// it finds hidden. Knows nothing of OpenGL.
 
 // A square piece of one axis-aligned plane, with the faces in it that share an
 // outward normal.
@@ -24,6 +27,9 @@ struct TFaceTile {
   TVertex High{};
   int FirstRectangle = 0;  // in Rectangles
   int RectangleCount = 0;
+  // Faces buried between two cubes, seen only from inside the cube in front
+  // of them (along Direction).
+  bool Buried = false;
 };
 
 // Faces side by side on a tile's plane, between grid lines P0..P1 along the
@@ -47,6 +53,7 @@ struct TFaceBatches {
   // The box holding every cube.
   TVertex BoxMin{};
   TVertex BoxMax{};
+  float CellSide = 0.0f;  // the cubes' edge
   std::vector<TFaceTile> Tiles;
   std::vector<TGridRectangle> Rectangles;
   // Coordinates of the grid lines along each axis, where the cube faces lie.
@@ -93,13 +100,14 @@ class TFaceBatchBuilder {
  public:
   // Replaces the contents of `batches` with the data for `cubes` (their edge
   // narrowed to single, as the per-cube drawing does). Every face of a cube
-  // that has no cube next to it lies in exactly one rectangle.
+  // that has no cube next to it lies in exactly one rectangle of an outer
+  // tile; every other face in exactly one of a buried tile.
   void Build(const TCubeSet& cubes, TFaceBatches& batches);
 
  private:
   bool MapCells(const TCoordArray* coords[3], int count, float size, TFaceBatches& batches);
   void AddPlanes(int axis, int line, TFaceBatches& batches);
-  void AddTiles(int axis, int direction, float position, TFaceBatches& batches);
+  void AddTiles(int axis, int direction, bool buried, float position, TFaceBatches& batches);
   void AddRectangles(int p0, int q0, TFaceBatches& batches);
   bool RunOpen(int p, int q0, int q1) const;
   // True when a slot in p0..p1 - 1 x q0..q1 - 1 of the plane shows a face or
@@ -120,7 +128,8 @@ class TFaceBatchBuilder {
   int Height = 0;
   std::vector<std::uint8_t> ShownDown;               // faces looking down the axis
   std::vector<std::uint8_t> ShownUp;                 // faces looking up the axis
-  const std::vector<std::uint8_t>* Shown = nullptr;  // ShownDown or ShownUp
+  std::vector<std::uint8_t> Buried;                  // a cube on either side
+  const std::vector<std::uint8_t>* Shown = nullptr;  // one of the three
   // The layer of cells in front of the faces being gathered; cell (p, q) at
   // p * StrideP + q * StrideQ.
   const std::uint8_t* Front = nullptr;

@@ -26,9 +26,17 @@ void TFramePainter::PrepareCubeList(const TCubeSet& cubes, int viewportWidth, in
 TFrameReport TFramePainter::Paint(const TFrameInput& input) {
   ClearFrame(input.BackColor);
   ApplyZoom(input.ZoomFactor);
+  // A face seen from behind lies inside a cube, or on a face turned towards
+  // the eye; where the near plane cuts a cube open, culling shows the faces
+  // its neighbours turn towards its inside instead of both faces of each
+  // pair of touching cubes fighting over the depth test.
+  glEnable(GL_CULL_FACE);
+  TFrameReport report{.Path = TCubeDrawing::Reference};
   if (input.Drawing == TCubeDrawing::Reference) {
     DrawCubesReference(input.Cubes, input.CubeColor, input.Filled);
-    return {.Path = TCubeDrawing::Reference};
+  } else {
+    report = Batched.Draw(input.Cubes, input.CubeColor, input.Filled);
   }
-  return Batched.Draw(input.Cubes, input.CubeColor, input.Filled);
+  glDisable(GL_CULL_FACE);
+  return report;
 }

@@ -17,21 +17,17 @@ void DrawCubesOneByOne(const TCubeSet& cubes, TColorTriple cubeColor) {
   glPopMatrix();
 }
 
-float ReferenceCubeSize(long double edge, bool filled) {
-  return filled ? static_cast<float>(static_cast<double>(edge)) : static_cast<float>(edge);
-}
-
-void DrawCubeAt(const TCubeSet& cubes, int i, float size, GLenum primitiveType) {
-  glPushMatrix();
-  glTranslatef(cubes.XCoords[i], cubes.YCoords[i], cubes.ZCoords[i]);
-  CubeFaces(size, primitiveType);
-  glPopMatrix();
-}
-
 namespace {
 
-void DrawCubesAt(const TCubeSet& cubes, float size, GLenum primitiveType) {
-  for (int i = 1; i <= cubes.Count; ++i) DrawCubeAt(cubes, i, size, primitiveType);
+// Each cube on a matrix of its own, translated to its centre, as
+// DrawCubesOneByOne places it.
+void DrawCubeFacesOneByOne(const TCubeSet& cubes, float size) {
+  for (int i = 1; i <= cubes.Count; ++i) {
+    glPushMatrix();
+    glTranslatef(cubes.XCoords[i], cubes.YCoords[i], cubes.ZCoords[i]);
+    CubeFaces(size, GL_QUADS);
+    glPopMatrix();
+  }
 }
 
 }  // namespace
@@ -53,11 +49,14 @@ void BeginVisibleLines(TColorTriple lineColor) {
 void EndVisibleLines() { glEnable(GL_LIGHTING); }
 
 void DrawCubeEdgesOneByOne(const TCubeSet& cubes, TColorTriple cubeColor) {
-  const float size = ReferenceCubeSize(cubes.Edge, false);
-  // Every face outline traces its four edges.
+  const auto size = static_cast<float>(cubes.Edge);
   DrawVisibleEdges(
-      cubeColor, [&] { DrawCubesAt(cubes, size, GL_QUADS); },
-      [&] { DrawCubesAt(cubes, size, GL_LINE_LOOP); });
+      cubeColor, [&] { DrawCubeFacesOneByOne(cubes, size); },
+      [&] {
+        glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+        DrawCubeFacesOneByOne(cubes, size);
+        glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+      });
 }
 
 void DrawCubesReference(const TCubeSet& cubes, TColorTriple cubeColor, bool filled) {

@@ -1,31 +1,22 @@
 #pragma once
 
-#include <GL/gl.h>
-
 #include "color_triple.h"
 #include "cube_set.h"
 
 // Draws the cubes one by one in immediate mode, each translated to its
-// centre, filled and lit in `cubeColor`. This is the reference drawing.
-// Leaves the model-view matrix as it found it.
+// centre, filled and lit in `cubeColor`. This is the reference drawing; with
+// back faces culled, as frames draw it, a cube the near plane cuts open shows
+// the faces its neighbours turn towards its inside. Leaves the model-view
+// matrix as it found it.
 void DrawCubesOneByOne(const TCubeSet& cubes, TColorTriple cubeColor);
 
-// Edges-only counterpart of DrawCubesOneByOne and its reference: every cube
-// edge as an unlit line in `cubeColor`, with the lines a solid sponge would
-// hide removed (see DrawVisibleEdges). Leaves the fixed state and the
+// Edges-only counterpart of DrawCubesOneByOne and its reference: the outline
+// of every cube face as unlit lines in `cubeColor`, with the lines a solid
+// sponge would hide removed (see DrawVisibleEdges). Outlines are drawn as
+// polygons in line mode, so that with back faces culled only the faces the
+// filled drawing shows are outlined. Leaves the fixed state and the
 // model-view matrix as it found them.
 void DrawCubeEdgesOneByOne(const TCubeSet& cubes, TColorTriple cubeColor);
-
-// The edge of every cube as the reference drawing of either display mode
-// hands it to the cube primitive: the filled drawing passes it through
-// SolidCube, which narrows it by way of a double. Drawings that must round
-// their vertices exactly as the reference does use this size.
-float ReferenceCubeSize(long double edge, bool filled);
-
-// Cube i of the set as the reference drawing places it: on a matrix of its
-// own, translated to its centre, its six faces drawn as `primitiveType`.
-// Leaves the model-view matrix as it found it.
-void DrawCubeAt(const TCubeSet& cubes, int i, float size, GLenum primitiveType);
 
 // The reference drawing of either display mode: DrawCubesOneByOne when
 // `filled`, DrawCubeEdgesOneByOne otherwise.

@@ -2,13 +2,14 @@
 
 #include <QMatrix4x4>
 #include <QVector4D>
-#include <chrono>
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <memory>
 #include <random>
 #include <string>
 
+#include "cube_list.h"
 #include "gui_harness.h"
 
 namespace {
@@ -79,12 +80,13 @@ bool NearPlaneCutsSponge(TFrmGL& form) {
   return nearer && beyond;
 }
 
-// Random views, the same for one seed: set ZELVRA_VIEW_SEED to replay a run.
+// Random views, the same for one seed, so that every run checks the same
+// views: set ZELVRA_VIEW_SEED to replay another run or to vary them.
 unsigned ViewSeed() {
-  static const unsigned seed =
-      qEnvironmentVariableIsSet("ZELVRA_VIEW_SEED")
-          ? qEnvironmentVariableIntValue("ZELVRA_VIEW_SEED")
-          : static_cast<unsigned>(std::chrono::system_clock::now().time_since_epoch().count());
+  constexpr unsigned DefaultSeed = 20261215;
+  static const unsigned seed = qEnvironmentVariableIsSet("ZELVRA_VIEW_SEED")
+                                   ? qEnvironmentVariableIntValue("ZELVRA_VIEW_SEED")
+                                   : DefaultSeed;
   return seed;
 }
 
@@ -173,6 +175,25 @@ class BatchedDrawingTest : public QObject {
     const TFrameReport report = window->SceneView()->PaintNow();
     QVERIFY2(report.Path == TCubeDrawing::Batched && report.RectanglesSent > 0,
              qPrintable("the batches were not used " + replay));
+  }
+
+  // Where the near plane cuts cubes open, the eye looks into them, where two
+  // touching cubes lay two faces on one another. Unless the faces seen from
+  // behind are culled, the depth test keeps one or the other pixel by pixel,
+  // as the order of the list and the rounding of the vertices fall: a noise
+  // of lit and dark patches. Culled, the picture is the same in any order.
+  void cutOpenPictureIgnoresListOrder() {
+    const auto window = ShowNewWindow();
+    TFrmGL& form = *window;
+    BuildSponge(form, 2);
+    const TSceneView view = {"cut open", 0.0f, {0.0f, 1.0f, 0.0f}, std::pow(ZoomStep, 100)};
+    const QImage listed = PictureOf(form, TCubeDrawing::Reference, view);
+    QVERIFY2(NearPlaneCutsSponge(form), "the near plane missed the sponge");
+    std::reverse(CubeCentres.Data(), CubeCentres.Data() + CubeCount);
+    const QImage reversed = PictureOf(form, TCubeDrawing::Reference, view);
+    const double share = DifferingPixelShare(listed, reversed, ColorTolerance);
+    QVERIFY2(share < 0.0001, qPrintable(QString("%1 % of pixels differ").arg(100.0 * share)));
+    ExpectSamePicture(form, view);
   }
 
   void refineBetweenFramesDrawsNewList() {
