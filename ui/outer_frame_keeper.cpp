@@ -3,12 +3,12 @@
 #include <QEvent>
 #include <QWidget>
 
-OuterFrameKeeper::OuterFrameKeeper(QWidget& window, QPoint position, QSize outerSize)
+TOuterFrameKeeper::TOuterFrameKeeper(QWidget& window, QPoint position, QSize outerSize)
     : QObject(&window), Window(window), Position(position), OuterSize(outerSize) {
   window.installEventFilter(this);
 }
 
-bool OuterFrameKeeper::eventFilter(QObject* watched, QEvent* event) {
+bool TOuterFrameKeeper::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
   const bool geometryNews = type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize;
   // A hidden window has no decoration; its margins say nothing about the next show.
@@ -24,7 +24,7 @@ bool OuterFrameKeeper::eventFilter(QObject* watched, QEvent* event) {
   return false;
 }
 
-QMargins OuterFrameKeeper::FrameMargins() const {
+QMargins TOuterFrameKeeper::FrameMargins() const {
   const QRect outer = Window.frameGeometry();
   const QRect client = Window.geometry();
   return QMargins(client.left() - outer.left(), client.top() - outer.top(),
@@ -33,14 +33,14 @@ QMargins OuterFrameKeeper::FrameMargins() const {
 
 // Managers place the decoration differently: some keep the frame where it was
 // asked for, others keep the client area there.
-bool OuterFrameKeeper::StandsWhereFitted() const {
+bool TOuterFrameKeeper::StandsWhereFitted() const {
   const QSize clientSize = OuterSize.shrunkBy(FittedFrame);
   const QPoint clientPosition = Position + QPoint(FittedFrame.left(), FittedFrame.top());
   return Window.size() == clientSize && (Window.frameGeometry().topLeft() == Position ||
                                          Window.geometry().topLeft() == clientPosition);
 }
 
-void OuterFrameKeeper::Fit(const QMargins& frame) {
+void TOuterFrameKeeper::Fit(const QMargins& frame) {
   Fitted = true;
   FittedFrame = frame;
   Window.resize(OuterSize.shrunkBy(frame));

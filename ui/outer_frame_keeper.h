@@ -13,10 +13,10 @@ class QWidget;
 // afterwards, so the window is fitted again whenever the reported frame
 // changes, as long as it still stands where the last fit put it: once the user
 // has moved or resized it, the place is theirs.
-class OuterFrameKeeper : public QObject {
+class TOuterFrameKeeper : public QObject {
  public:
   // Watches `window`, which owns the keeper.
-  OuterFrameKeeper(QWidget& window, QPoint position, QSize outerSize);
+  TOuterFrameKeeper(QWidget& window, QPoint position, QSize outerSize);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
