@@ -17,8 +17,17 @@
 #include "error_box.h"
 #include "gui_harness.h"
 #include "unit2.h"
+#include "x11_window.h"
 
 namespace {
+
+// Where the X server should have the outer frame of `box`, at its size there,
+// centred over the outer frame of `window`.
+QRect CentredOver(const QWidget& box, const QWidget& window) {
+  QRect centred = FrameOnScreen(box);
+  centred.moveCenter(FrameOnScreen(window).center());
+  return centred;
+}
 
 // Uniform scale held in the model-view matrix (length of its first column).
 float ViewScale(TFrmGL& form) {
@@ -310,7 +319,7 @@ class CommandsTest : public QObject {
 
     QString text, title;
     QWidget* parent = nullptr;
-    QPoint boxCentre;
+    QRect boxFrame;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons;
     bool answered = false;
@@ -322,7 +331,8 @@ class CommandsTest : public QObject {
       icon = box->icon();
       buttons = box->standardButtons();
       parent = box->parentWidget();
-      boxCentre = box->frameGeometry().center();
+      // As the user sees it, once the manager (if any) has framed it.
+      if (WaitForFrame(*box)) boxFrame = SettledFrameOnScreen(*box, CentredOver(*box, *window));
       box->button(QMessageBox::Ok)->click();
       answered = true;
     });
@@ -332,13 +342,11 @@ class CommandsTest : public QObject {
     QCOMPARE(title, QString("commands_test"));
     QCOMPARE(icon, QMessageBox::Critical);
     QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
-    // A child of the main window, centred over it, give or take a title bar
-    // and the box's own growth after placing; a box centred on the screen
-    // would be hundreds of pixels off.
+    // A child of the main window, its outer frame centred over the main
+    // window's on the screen.
     QCOMPARE(parent, window.get());
-    const QPoint offCentre = boxCentre - window->frameGeometry().center();
-    QVERIFY2(offCentre.manhattanLength() <= 60,
-             qPrintable(QString("%1, %2").arg(offCentre.x()).arg(offCentre.y())));
+    QVERIFY(!boxFrame.isNull());
+    QCOMPARE(boxFrame.center(), FrameOnScreen(*window).center());
 
     QCOMPARE(CubeCount, 160000);
     QCOMPARE(CubeEdge, edge);
