@@ -29,6 +29,21 @@ QRect CentredOver(const QWidget& box, const QWidget& window) {
   return centred;
 }
 
+// Gives the keyboard to the drawing area, a native window of its own; false if
+// it never gets it. A window manager may hand the activation on a moment after
+// granting it and put the focus back on the main window, so the focus is
+// asked for until the drawing area has it.
+bool FocusDrawingArea(TFrmGL& form) {
+  form.activateWindow();
+  if (!QTest::qWaitForWindowActive(&form)) return false;
+  return QTest::qWaitFor([&] {
+    if (QGuiApplication::focusWindow() == form.SceneView()) return true;
+    form.centralWidget()->clearFocus();
+    form.centralWidget()->setFocus();
+    return false;
+  });
+}
+
 // Uniform scale held in the model-view matrix (length of its first column).
 float ViewScale(TFrmGL& form) {
   return ContextMatrix(form, GL_MODELVIEW_MATRIX).column(0).toVector3D().length();
@@ -142,18 +157,12 @@ class CommandsTest : public QObject {
     QVERIFY(window->isVisible());
   }
 
-  // Giving the drawing area the focus hands it to the area's native window on
-  // a bare X server; a window manager may keep it on the main window. Either
-  // way the window that has the focus takes the keys.
+  // Keys typed while the drawing area, a native window of its own, has the
+  // focus reach the window's commands.
   void focusedWindowTakesKeys() {
     const auto window = ShowNewWindow();
-    window->activateWindow();
-    window->centralWidget()->setFocus();
-    const bool drawingAreaFocused = QTest::qWaitFor(
-        [&] { return QGuiApplication::focusWindow() == window->SceneView(); }, 1000);
-    QWindow* focused = QGuiApplication::focusWindow();
-    QVERIFY(drawingAreaFocused || focused == window->windowHandle());
-    qInfo("the %s has the focus", drawingAreaFocused ? "drawing area" : "main window");
+    QVERIFY(FocusDrawingArea(*window));
+    QWindow* focused = window->SceneView();
     RenderFrame(*window);
     const float before = ViewScale(*window);
     QTest::keyClick(focused, Qt::Key_U);
@@ -225,13 +234,8 @@ class CommandsTest : public QObject {
     window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
     if (fromDrawingArea) {
-      // A window manager may keep the focus on the main window (see
-      // focusedWindowTakesKeys); the key goes where the focus is.
-      window->centralWidget()->setFocus();
-      const bool drawingAreaFocused = QTest::qWaitFor(
-          [&] { return QGuiApplication::focusWindow() == window->SceneView(); }, 1000);
-      qInfo("the %s has the focus", drawingAreaFocused ? "drawing area" : "main window");
-      QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key(key));
+      QVERIFY(FocusDrawingArea(*window));
+      QTest::keyClick(window->SceneView(), Qt::Key(key));
     } else {
       QTest::keyClick(window.get(), Qt::Key(key));
     }
