@@ -109,7 +109,7 @@ bool WaitForFrame(QWidget& window);
 #define ZELVRA_GUI_TEST_MAIN(TestClass)     \
   int main(int argc, char* argv[]) {        \
     PrepareGraphics();                      \
-    const TestWindowManager windowManager;  \
+    const TTestWindowManager windowManager; \
     if (!windowManager.Ready()) return 1;   \
     QApplication application(argc, argv);   \
     PrepareApplication();                   \

@@ -24,7 +24,7 @@ bool WaitForManager() {
 
 bool WindowManagerRequested() { return !RequestedManager().isEmpty(); }
 
-TestWindowManager::TestWindowManager() {
+TTestWindowManager::TTestWindowManager() {
   if (!WindowManagerRequested() || !RunningWindowManager().isEmpty()) {
     IsReady = true;
     return;
@@ -44,7 +44,7 @@ TestWindowManager::TestWindowManager() {
                  qPrintable(RequestedManager()));
 }
 
-TestWindowManager::~TestWindowManager() {
+TTestWindowManager::~TTestWindowManager() {
   if (Manager.state() == QProcess::NotRunning) return;
   Manager.terminate();
   if (!Manager.waitForFinished(5000)) Manager.kill();

@@ -7,12 +7,12 @@
 // one already manages it, and stopped again at the end; without it the test
 // runs on the bare server. A test that asks for a manager and gets none must
 // fail, never pass without one: Ready() tells.
-class TestWindowManager {
+class TTestWindowManager {
  public:
-  TestWindowManager();
-  ~TestWindowManager();
-  TestWindowManager(const TestWindowManager&) = delete;
-  TestWindowManager& operator=(const TestWindowManager&) = delete;
+  TTestWindowManager();
+  ~TTestWindowManager();
+  TTestWindowManager(const TTestWindowManager&) = delete;
+  TTestWindowManager& operator=(const TTestWindowManager&) = delete;
 
   bool Ready() const { return IsReady; }
 

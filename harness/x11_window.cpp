@@ -57,6 +57,28 @@ Window TopLevelAncestor(Window window) {
   }
 }
 
+// `window`'s outer rectangle on the root, in device pixels.
+QRect RootGeometry(Window window) {
+  Window root = 0, child = 0;
+  int x = 0, y = 0, rootX = 0, rootY = 0;
+  unsigned width = 0, height = 0, border = 0, depth = 0;
+  if (!XGetGeometry(Connection(), window, &root, &x, &y, &width, &height, &border, &depth) ||
+      !XTranslateCoordinates(Connection(), window, root, 0, 0, &rootX, &rootY, &child))
+    return {};
+  // The translated origin is the inside of the border; the rectangle starts outside it.
+  const int outer = static_cast<int>(border);
+  return QRect(rootX - outer, rootY - outer, static_cast<int>(width) + 2 * outer,
+               static_cast<int>(height) + 2 * outer);
+}
+
+// From the server's device pixels to the device-independent pixels Qt places
+// windows in (one screen at the origin, a whole scale factor).
+QRect Logical(const QRect& device, const QWidget& window) {
+  const qreal ratio = window.devicePixelRatioF();
+  return QRect(qRound(device.x() / ratio), qRound(device.y() / ratio),
+               qRound(device.width() / ratio), qRound(device.height() / ratio));
+}
+
 }  // namespace
 
 QString RunningWindowManager() {
@@ -143,4 +165,14 @@ bool RequestFrameExtents(QWidget& window) {
   return QTest::qWaitFor([&] {
     return PropertyItems(XWindowOf(window), "_NET_FRAME_EXTENTS", XA_CARDINAL).size() == 4;
   });
+}
+
+QRect FrameOnScreen(const QWidget& window) {
+  return Logical(RootGeometry(TopLevelAncestor(XWindowOf(window))), window);
+}
+
+QRect SettledFrameOnScreen(const QWidget& window, const QRect& expected) {
+  QTest::qWaitFor([&] { return FrameOnScreen(window) == expected; });
+  QTest::qWait(250);
+  return FrameOnScreen(window);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -20,6 +21,18 @@ bool TransientFor(const QWidget& window, const QWidget& owner);
 
 // True when the X window of `window` carries the property `name`.
 bool HasWindowProperty(const QWidget& window, const char* name);
+
+// The outer frame of the shown top-level `window` as the X server holds it:
+// the window that holds it on the root (the manager's frame, or the window
+// itself when nothing frames it), border included. In device-independent
+// pixels, as the program places its windows; null when the server knows no
+// such window.
+QRect FrameOnScreen(const QWidget& window);
+
+// FrameOnScreen(window) once it has settled: after it first equals `expected`
+// (or five seconds have passed) and then a quarter of a second more, in which
+// a manager or the program acting late would move it again.
+QRect SettledFrameOnScreen(const QWidget& window, const QRect& expected);
 
 // True when the manager's frame of `upper` is stacked above that of `lower`.
 bool StackedAbove(const QWidget& upper, const QWidget& lower);

@@ -17,8 +17,32 @@
 #include "error_box.h"
 #include "gui_harness.h"
 #include "unit2.h"
+#include "x11_window.h"
 
 namespace {
+
+// Where the X server should have the outer frame of `box`, at its size there,
+// centred over the outer frame of `window`.
+QRect CentredOver(const QWidget& box, const QWidget& window) {
+  QRect centred = FrameOnScreen(box);
+  centred.moveCenter(FrameOnScreen(window).center());
+  return centred;
+}
+
+// Gives the keyboard to the drawing area, a native window of its own; false if
+// it never gets it. A window manager may hand the activation on a moment after
+// granting it and put the focus back on the main window, so the focus is
+// asked for until the drawing area has it.
+bool FocusDrawingArea(TFrmGL& form) {
+  form.activateWindow();
+  if (!QTest::qWaitForWindowActive(&form)) return false;
+  return QTest::qWaitFor([&] {
+    if (QGuiApplication::focusWindow() == form.SceneView()) return true;
+    form.centralWidget()->clearFocus();
+    form.centralWidget()->setFocus();
+    return false;
+  });
+}
 
 // Uniform scale held in the model-view matrix (length of its first column).
 float ViewScale(TFrmGL& form) {
@@ -133,18 +157,12 @@ class CommandsTest : public QObject {
     QVERIFY(window->isVisible());
   }
 
-  // Giving the drawing area the focus hands it to the area's native window on
-  // a bare X server; a window manager may keep it on the main window. Either
-  // way the window that has the focus takes the keys.
+  // Keys typed while the drawing area, a native window of its own, has the
+  // focus reach the window's commands.
   void focusedWindowTakesKeys() {
     const auto window = ShowNewWindow();
-    window->activateWindow();
-    window->centralWidget()->setFocus();
-    const bool drawingAreaFocused = QTest::qWaitFor(
-        [&] { return QGuiApplication::focusWindow() == window->SceneView(); }, 1000);
-    QWindow* focused = QGuiApplication::focusWindow();
-    QVERIFY(drawingAreaFocused || focused == window->windowHandle());
-    qInfo("the %s has the focus", drawingAreaFocused ? "drawing area" : "main window");
+    QVERIFY(FocusDrawingArea(*window));
+    QWindow* focused = window->SceneView();
     RenderFrame(*window);
     const float before = ViewScale(*window);
     QTest::keyClick(focused, Qt::Key_U);
@@ -216,13 +234,8 @@ class CommandsTest : public QObject {
     window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
     if (fromDrawingArea) {
-      // A window manager may keep the focus on the main window (see
-      // focusedWindowTakesKeys); the key goes where the focus is.
-      window->centralWidget()->setFocus();
-      const bool drawingAreaFocused = QTest::qWaitFor(
-          [&] { return QGuiApplication::focusWindow() == window->SceneView(); }, 1000);
-      qInfo("the %s has the focus", drawingAreaFocused ? "drawing area" : "main window");
-      QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key(key));
+      QVERIFY(FocusDrawingArea(*window));
+      QTest::keyClick(window->SceneView(), Qt::Key(key));
     } else {
       QTest::keyClick(window.get(), Qt::Key(key));
     }
@@ -310,7 +323,7 @@ class CommandsTest : public QObject {
 
     QString text, title;
     QWidget* parent = nullptr;
-    QPoint boxCentre;
+    QRect boxFrame;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons;
     bool answered = false;
@@ -322,7 +335,8 @@ class CommandsTest : public QObject {
       icon = box->icon();
       buttons = box->standardButtons();
       parent = box->parentWidget();
-      boxCentre = box->frameGeometry().center();
+      // As the user sees it, once the manager (if any) has framed it.
+      if (WaitForFrame(*box)) boxFrame = SettledFrameOnScreen(*box, CentredOver(*box, *window));
       box->button(QMessageBox::Ok)->click();
       answered = true;
     });
@@ -332,13 +346,11 @@ class CommandsTest : public QObject {
     QCOMPARE(title, QString("commands_test"));
     QCOMPARE(icon, QMessageBox::Critical);
     QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
-    // A child of the main window, centred over it, give or take a title bar
-    // and the box's own growth after placing; a box centred on the screen
-    // would be hundreds of pixels off.
+    // A child of the main window, its outer frame centred over the main
+    // window's on the screen.
     QCOMPARE(parent, window.get());
-    const QPoint offCentre = boxCentre - window->frameGeometry().center();
-    QVERIFY2(offCentre.manhattanLength() <= 60,
-             qPrintable(QString("%1, %2").arg(offCentre.x()).arg(offCentre.y())));
+    QVERIFY(!boxFrame.isNull());
+    QCOMPARE(boxFrame.center(), FrameOnScreen(*window).center());
 
     QCOMPARE(CubeCount, 160000);
     QCOMPARE(CubeEdge, edge);

@@ -106,7 +106,7 @@ class DisplayModeTest : public QObject {
     QCOMPARE(Form2->objectName(), QString("Form2"));
     QCOMPARE(Form2->windowTitle(), QString("Form2"));
     QVERIFY(WaitForFrame(*Form2));
-    QTRY_COMPARE(Form2->frameGeometry(), DialogFrame);
+    QCOMPARE(SettledFrameOnScreen(*Form2, DialogFrame), DialogFrame);
     QVERIFY(Form2->RadioButton1->isChecked());
     QVERIFY(!Form2->RadioButton2->isChecked());
     const struct {
@@ -158,7 +158,7 @@ class DisplayModeTest : public QObject {
             .toImage();
     const double hidden = DifferingPixelShare(onScreen, Form2->grab().toImage(), 2);
     QVERIFY2(hidden < 0.02, qPrintable(QString::number(hidden)));
-    QTRY_COMPARE(Form2->frameGeometry(), DialogFrame);
+    QCOMPARE(SettledFrameOnScreen(*Form2, DialogFrame), DialogFrame);
   }
 
   // Escape hides the dialog as "Ok" does; Enter presses "Ok" wherever the focus is.
@@ -186,7 +186,7 @@ class DisplayModeTest : public QObject {
     QVERIFY(!NormalView);
     TriggerMenuItem(*window, "N8");
     QVERIFY(Form2->RadioButton2->isChecked());
-    QTRY_COMPARE(Form2->frameGeometry(), DialogFrame);
+    QCOMPARE(SettledFrameOnScreen(*Form2, DialogFrame), DialogFrame);
   }
 
   // Whatever checks a button - the mouse, the arrow keys, an assistive client -
@@ -278,7 +278,7 @@ class DisplayModeTest : public QObject {
     TriggerMenuItem(*window, "N8");
     QVERIFY(dialog->isVisible());
     QVERIFY(WaitForFrame(*dialog));
-    QTRY_COMPARE(dialog->frameGeometry(), DialogFrame);
+    QCOMPARE(SettledFrameOnScreen(*dialog, DialogFrame), DialogFrame);
     QTest::mouseClick(dialog->RadioButton1, Qt::LeftButton);
     QVERIFY(NormalView);
   }

@@ -13,7 +13,8 @@
 
 namespace {
 
-// The outer frame from the first show on, decoration included.
+// The outer frame from the first show on, decoration included, as the X server
+// has it; on a bare server the window itself.
 const QRect OuterFrame(37, 5, 948, 728);
 
 // Runs `check` inside the first show event of `window`. Filters run newest
@@ -50,7 +51,8 @@ class WindowTest : public QObject {
     QCOMPARE(form.windowTitle(), QString("FrmGL"));
     // Under a manager the frame arrives after the first show.
     QVERIFY(WaitForFrame(form));
-    QTRY_COMPARE(form.frameGeometry(), OuterFrame);
+    QCOMPARE(SettledFrameOnScreen(form, OuterFrame), OuterFrame);
+    QCOMPARE(form.frameGeometry(), OuterFrame);
   }
 
   // Some managers tell a window its frame before it is mapped; the place and
@@ -71,7 +73,8 @@ class WindowTest : public QObject {
     });
     ShowAndWait(form);
     QVERIFY2(frameAtShow != clientAtShow, "the frame was not known at the first show");
-    QTRY_COMPARE(form.frameGeometry(), OuterFrame);
+    QCOMPARE(SettledFrameOnScreen(form, OuterFrame), OuterFrame);
+    QCOMPARE(form.frameGeometry(), OuterFrame);
   }
 
   // A frame reported late is fitted, but a window the user has moved stays
@@ -81,12 +84,14 @@ class WindowTest : public QObject {
     const auto window = ShowNewWindow();
     TFrmGL& form = *window;
     QVERIFY(WaitForFrame(form));
-    QTRY_COMPARE(form.frameGeometry(), OuterFrame);
-    form.move(100, 60);
-    QTRY_COMPARE(form.frameGeometry().topLeft(), QPoint(100, 60));
+    QCOMPARE(SettledFrameOnScreen(form, OuterFrame), OuterFrame);
+    const QRect moved(QPoint(100, 60), OuterFrame.size());
+    form.move(moved.topLeft());
+    QCOMPARE(SettledFrameOnScreen(form, moved), moved);
     form.hide();
     ShowAndWait(form);
-    QTRY_COMPARE(form.frameGeometry(), QRect(QPoint(100, 60), OuterFrame.size()));
+    QCOMPARE(SettledFrameOnScreen(form, moved), moved);
+    QTRY_COMPARE(form.frameGeometry(), moved);
   }
 
   // The icon the desktop entry names, on the running window, and the entry's

@@ -7,6 +7,8 @@
 #include <QTimer>
 #include <new>
 
+#include "outer_frame_keeper.h"
+
 QString ErrorBoxText(const QString& message) {
   if (!message.isEmpty() && message.back() > QChar('.')) return message + '.';
   return message;
@@ -31,9 +33,12 @@ QWidget* MainWindow() {
 }  // namespace
 
 void ShowErrorBox(const QString& message) {
+  QWidget* const mainWindow = MainWindow();
   QMessageBox box(QMessageBox::Critical, ApplicationTitle(QApplication::applicationFilePath()),
-                  ErrorBoxText(message), QMessageBox::Ok, MainWindow());
+                  ErrorBoxText(message), QMessageBox::Ok, mainWindow);
   box.setObjectName("ErrorBox");
+  // Qt centres the client areas and guesses the frames; the user sees the frames.
+  if (mainWindow != nullptr) new TOuterFrameKeeper(box, *mainWindow);
   box.exec();
 }
 

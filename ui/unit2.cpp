@@ -49,7 +49,7 @@ TForm2::TForm2(TFrmGL& mainForm) : QDialog(&mainForm, Qt::Tool), MainForm(mainFo
 
   move(OuterPosition);
   resize(OuterSize);
-  new OuterFrameKeeper(*this, OuterPosition, OuterSize);
+  new TOuterFrameKeeper(*this, OuterPosition, OuterSize);
   Form2 = this;
 }
 

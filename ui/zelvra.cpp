@@ -63,7 +63,7 @@ TFrmGL::TFrmGL() {
 
   move(OuterPosition);
   resize(OuterSize);
-  new OuterFrameKeeper(*this, OuterPosition, OuterSize);
+  new TOuterFrameKeeper(*this, OuterPosition, OuterSize);
 }
 
 TFrmGL::~TFrmGL() { FormDestroy(); }
