@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package and checks that it holds the program, the desktop
 # entry, the icons, the manual page and the Debian documentation files, that it
-# declares what the program needs to start, and that lintian finds nothing
-# wrong with it.
+# declares what the program needs to start, that it grants the MIT licence, and
+# that lintian finds nothing wrong with it.
 # Usage: package_test.sh BUILD_DIR
 set -euo pipefail
 build_dir=$1
@@ -32,6 +32,12 @@ for path in ./usr/bin/zelvra ./usr/share/applications/zelvra.desktop \
   ./usr/share/doc/zelvra/copyright ./usr/share/doc/zelvra/changelog.gz; do
   grep -q " $path$" <<<"$contents" || fail "the package lacks $path"
 done
+
+# The program is free software under the MIT (Expat) licence, said so in
+# Debian's machine-readable form.
+copyright=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/zelvra/copyright)
+grep -qx "License: Expat" <<<"$copyright" || fail "the copyright file does not grant the Expat licence"
+grep -qi "all rights reserved" <<<"$copyright" && fail "the copyright file still reserves all rights"
 
 # Errors and warnings fail; notes (I:) are shown and pass. --allow-root only
 # silences lintian's advice not to run as root, which CI does.
