@@ -2,7 +2,6 @@
 
 #include <QApplication>
 
-#include "forms.h"
 #include "process_set_up.h"
 #include "start_up_check.h"
 #include "zelvra.h"
@@ -23,7 +22,7 @@ int RunProgram(char* programPath) {
   }
   check.Passed();
 
-  TFrmGL* FrmGL = CreateForms();
+  TFrmGL* FrmGL = new TFrmGL;
   FrmGL->show();
 
   const int exitCode = application.exec();

@@ -8,7 +8,6 @@
 #include <cstdlib>
 
 #include "cube_list.h"
-#include "forms.h"
 #include "unit2.h"
 
 void ResetStartState() {
@@ -21,10 +20,12 @@ void ResetStartState() {
   MouseDragging = false;
   LastMouseX = 0;
   LastMouseY = 0;
-  for (QWidget* widget : QApplication::topLevelWidgets())
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
     QVERIFY2(qobject_cast<TFrmGL*>(widget) == nullptr,
              "a main window of an earlier test is still open");
-  QVERIFY2(Form2 == nullptr, "the display-mode dialog of an earlier test is still there");
+    QVERIFY2(qobject_cast<TForm2*>(widget) == nullptr,
+             "the display-mode dialog of an earlier test is still there");
+  }
 }
 
 void BuildSponge(TFrmGL& form, int level) {
@@ -120,10 +121,11 @@ double DifferingPixelShare(const QImage& a, const QImage& b, int tolerance) {
 void ShowAndWait(TFrmGL& form) {
   form.show();
   QVERIFY(QTest::qWaitForWindowExposed(&form));
+  QVERIFY(WaitForViewSetUp(form));
 }
 
 std::unique_ptr<TFrmGL> ShowNewWindow() {
-  std::unique_ptr<TFrmGL> form(CreateForms());
+  auto form = std::make_unique<TFrmGL>();
   ShowAndWait(*form);
   return form;
 }
@@ -149,7 +151,15 @@ void AnswerNextModal(std::function<void(QWidget*)> answer) {
 
 bool ResizeClientArea(TFrmGL& form, QSize logicalSize) {
   form.resize(form.size() + logicalSize - form.SceneView()->size());
-  return QTest::qWaitFor([&] { return form.SceneView()->size() == logicalSize; });
+  return QTest::qWaitFor([&] { return form.SceneView()->size() == logicalSize; }) &&
+         WaitForViewSetUp(form);
+}
+
+bool WaitForViewSetUp(TFrmGL& form) {
+  return QTest::qWaitFor([&] {
+    const TGLView& view = *form.SceneView();
+    return ContextViewport(form).size() == QSize(view.ClientWidth(), view.ClientHeight());
+  });
 }
 
 QImage SpongeFrame(TFrmGL& form, int steps) {

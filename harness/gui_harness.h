@@ -8,7 +8,6 @@
 #include <functional>
 #include <memory>
 
-#include "forms.h"
 #include "gl_view.h"
 #include "process_set_up.h"
 #include "test_window_manager.h"
@@ -77,14 +76,20 @@ QImage PictureOf(TFrmGL& form, TCubeDrawing drawing, const TSceneView& view);
 // than `tolerance` between two pictures of one size.
 double DifferingPixelShare(const QImage& a, const QImage& b, int tolerance);
 
-// Shows the window and waits until it is on screen.
+// Shows the window and waits until it is on screen and its view is set up
+// for the size it has there.
 void ShowAndWait(TFrmGL& form);
 // A new main window (on the heap: it holds the 12 MB coordinate arrays) at its
 // start-up size, shown and on screen.
 std::unique_ptr<TFrmGL> ShowNewWindow();
 // Resizes the shown window so that its client area is `logicalSize` (in
-// device-independent pixels) and waits until it is; false if it never gets there.
+// device-independent pixels) and waits until it is and the view is set up for
+// it; false if it never gets there.
 bool ResizeClientArea(TFrmGL& form, QSize logicalSize);
+// Waits until the viewport of the window's context covers its client area:
+// the drawing area sets the view up when its resize event arrives, which may
+// come after the window has taken its size. False if it never does.
+bool WaitForViewSetUp(TFrmGL& form);
 
 // Builds the sponge of level `steps` and paints and reads one frame.
 QImage SpongeFrame(TFrmGL& form, int steps);

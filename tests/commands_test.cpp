@@ -445,14 +445,14 @@ class CommandsTest : public QObject {
     QVERIFY(!buttons.contains("Cancel"));
     QCOMPARE(window->findChild<QAction*>("N2")->text(), QString("Цвет "));
     QCOMPARE(window->findChild<QAction*>("N8")->text(), QString("Форма выдачи"));
-    QCOMPARE(Form2->Button1->text(), QString("Ok"));
+    QCOMPARE(window->DisplayModeDialog()->Button1->text(), QString("Ok"));
   }
 
   // Last: ends the event loop of this process.
   void escapeEndsProgramWithStatusZero() {
     const auto window = ShowNewWindow();
     TriggerMenuItem(*window, "N8");  // an open dialog does not keep the program alive
-    QVERIFY(Form2->isVisible());
+    QVERIFY(window->DisplayModeDialog()->isVisible());
     QTimer::singleShot(0, window.get(), [&] { QTest::keyClick(window.get(), Qt::Key_Escape); });
     QTimer watchdog;
     watchdog.setSingleShot(true);

@@ -28,6 +28,7 @@ void Check(QRadioButton& button, CheckBy way) {
       QTest::mouseClick(&button, Qt::LeftButton);
       break;
     case CheckBy::ArrowKey: {
+      auto* const Form2 = qobject_cast<TForm2*>(button.window());
       // From the other button of the pair, as a keyboard user moves.
       QRadioButton* other =
           &button == Form2->RadioButton1 ? Form2->RadioButton2 : Form2->RadioButton1;
@@ -99,6 +100,7 @@ class DisplayModeTest : public QObject {
 
   void dialogLooksAsDesigned() {
     const auto window = ShowNewWindow();
+    TForm2* const Form2 = window->DisplayModeDialog();
     QVERIFY(Form2 != nullptr);
     QVERIFY(!Form2->isVisible());
     TriggerMenuItem(*window, "N8");
@@ -139,6 +141,7 @@ class DisplayModeTest : public QObject {
   void dialogStaysAboveMainWindow() {
     if (!WindowManagerRequested()) QSKIP("only a window manager keeps windows stacked");
     const auto window = ShowNewWindow();
+    TForm2* const Form2 = window->DisplayModeDialog();
     TriggerMenuItem(*window, "N8");
     QVERIFY(QTest::qWaitForWindowExposed(Form2));
     QVERIFY(WaitForFrame(*Form2));
@@ -174,6 +177,7 @@ class DisplayModeTest : public QObject {
     QFETCH(int, key);
     QFETCH(int, okPresses);
     const auto window = ShowNewWindow();
+    TForm2* const Form2 = window->DisplayModeDialog();
     TriggerMenuItem(*window, "N8");
     QVERIFY(QTest::qWaitForWindowExposed(Form2));
     Form2->RadioButton2->click();
@@ -202,6 +206,7 @@ class DisplayModeTest : public QObject {
   void modeFollowsCheckedButton() {
     QFETCH(int, way);
     const auto window = ShowNewWindow();
+    TForm2* const Form2 = window->DisplayModeDialog();
     TriggerMenuItem(*window, "N1");
     TriggerMenuItem(*window, "Zelvra1");
     TriggerMenuItem(*window, "N8");
@@ -223,6 +228,7 @@ class DisplayModeTest : public QObject {
 
   void dialogIsADialogToScreenReaders() {
     const auto window = ShowNewWindow();
+    TForm2* const Form2 = window->DisplayModeDialog();
     TriggerMenuItem(*window, "N8");
     QVERIFY(QTest::qWaitForWindowExposed(Form2));
     QAccessibleInterface* dialog = QAccessible::queryAccessibleInterface(Form2);
@@ -234,6 +240,7 @@ class DisplayModeTest : public QObject {
   // The drawing area tells in words what it shows, after every change.
   void drawingAreaDescribesTheScene() {
     const auto window = ShowNewWindow();
+    TForm2* const Form2 = window->DisplayModeDialog();
     QAccessibleInterface* area = QAccessible::queryAccessibleInterface(window->centralWidget());
     QVERIFY(area != nullptr);
     QVERIFY(!area->text(QAccessible::Name).isEmpty());
@@ -254,7 +261,7 @@ class DisplayModeTest : public QObject {
 
   void choiceSurvivesHidingAndReopening() {
     const auto window = ShowNewWindow();
-    const QPointer<TForm2> dialog = Form2;
+    const QPointer<TForm2> dialog = window->DisplayModeDialog();
     TriggerMenuItem(*window, "N8");
     QVERIFY(QTest::qWaitForWindowExposed(dialog));
     QTest::mouseClick(dialog->RadioButton2, Qt::LeftButton);
@@ -267,7 +274,7 @@ class DisplayModeTest : public QObject {
     TriggerMenuItem(*window, "N8");
     TriggerMenuItem(*window, "N8");  // already open: still one dialog
     QVERIFY(dialog->isVisible());
-    QCOMPARE(Form2, dialog.data());
+    QCOMPARE(window->DisplayModeDialog(), dialog.data());
     QCOMPARE(window->findChildren<TForm2*>().size(), 1);
     QVERIFY(dialog->RadioButton2->isChecked());
     QVERIFY(!NormalView);
@@ -285,6 +292,7 @@ class DisplayModeTest : public QObject {
 
   void edgesOnlyShowsVisibleEdgesAndBack() {
     const auto window = ShowNewWindow();
+    TForm2* const Form2 = window->DisplayModeDialog();
     TriggerMenuItem(*window, "N1");
     TriggerMenuItem(*window, "Zelvra1");
     TriggerMenuItem(*window, "N8");

@@ -34,6 +34,14 @@ void Watch(long failAt) {
   Watching = true;
 }
 
+// Allocations of one frame drawn and presented, as a repaint request draws it.
+long FrameAllocations(TFrmGL& form) {
+  Watch(0);
+  form.SceneView()->PaintNow();
+  Watching = false;
+  return Allocations;
+}
+
 }  // namespace
 
 // Every form of new and delete that the drivers and Qt use goes through
@@ -124,7 +132,9 @@ class OutOfMemoryTest : public QObject {
   }
 
   // The first frame of every view and display mode, for each size of sponge
-  // and after the client area has grown.
+  // and after the client area has grown, and the frames right after a resize:
+  // before its event has set the view up, and after. Each frame is a real one,
+  // drawn and presented as a repaint request draws it.
   void framesAllocateNothing() {
     const auto window = ShowNewWindow();
     TFrmGL& form = *window;
@@ -153,13 +163,9 @@ class OutOfMemoryTest : public QObject {
           for (bool filled : {true, false}) {
             NormalView = filled;
             SetSceneView(form, view);
-            form.SceneView()->makeCurrent();
-            Watch(0);
-            form.PaintScene();
-            Watching = false;
-            form.SceneView()->doneCurrent();
-            QVERIFY2(Allocations == 0, qPrintable(QString("%1 allocations at level %2, %3, %4, %5")
-                                                      .arg(Allocations)
+            const long allocations = FrameAllocations(form);
+            QVERIFY2(allocations == 0, qPrintable(QString("%1 allocations at level %2, %3, %4, %5")
+                                                      .arg(allocations)
                                                       .arg(level)
                                                       .arg(view.Name)
                                                       .arg(filled ? "filled" : "edges")
@@ -167,6 +173,13 @@ class OutOfMemoryTest : public QObject {
           }
         }
       }
+    }
+
+    for (const QSize clientSize : {QSize(500, 400), QSize(1300, 950)}) {
+      form.resize(form.size() + clientSize - form.SceneView()->size());
+      QCOMPARE(FrameAllocations(form), 0L);
+      QVERIFY(ResizeClientArea(form, clientSize));
+      QCOMPARE(FrameAllocations(form), 0L);
     }
   }
 

@@ -134,12 +134,13 @@ class SoakTest : public QObject {
         TriggerMenuItem(*Form, "N8");
         return "dialog";
       case 13: {
-        QAbstractButton* controls[] = {Form2->RadioButton1, Form2->RadioButton2, Form2->Button1};
-        if (Form2->isVisible()) QTest::mouseClick(controls[Pick(3)], Qt::LeftButton);
+        TForm2* const dialog = Form->DisplayModeDialog();
+        QAbstractButton* controls[] = {dialog->RadioButton1, dialog->RadioButton2, dialog->Button1};
+        if (dialog->isVisible()) QTest::mouseClick(controls[Pick(3)], Qt::LeftButton);
         return "dialog control";
       }
       case 14:
-        Form2->close();
+        Form->DisplayModeDialog()->close();
         return "dialog close box";
       default:
         // Several steps past the capacity, each answered in an error box.

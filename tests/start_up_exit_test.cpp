@@ -37,21 +37,17 @@ void NoteArgumentEffects(TFrmGL& form) {
 }
 
 // Runs inside the application object's constructor, before the main window
-// exists: waits for the window, then presses Escape right after its next frame.
+// exists: waits until the window's drawing area is on screen, shows a frame
+// there, then presses Escape.
 void PressEscapeAfterFirstFrame() {
   auto* poll = new QTimer(QCoreApplication::instance());
   QObject::connect(poll, &QTimer::timeout, [poll] {
     TFrmGL* form = FindMainWindow();
-    if (form == nullptr || !form->isVisible()) return;
+    if (form == nullptr || !form->isVisible() || !form->SceneView()->isExposed()) return;
     poll->stop();
-    QObject::connect(
-        form->SceneView(), &TGLView::frameSwapped, form,
-        [form] {
-          NoteArgumentEffects(*form);
-          QTest::keyClick(form, Qt::Key_Escape);
-        },
-        Qt::QueuedConnection);
-    form->Repaint();
+    form->SceneView()->PaintNow();
+    NoteArgumentEffects(*form);
+    QTest::keyClick(form, Qt::Key_Escape);
   });
   poll->start(20);
 }

@@ -59,7 +59,7 @@ class WindowTest : public QObject {
   // size then hold from the first show on.
   void frameKnownBeforeShowIsFittedAtOnce() {
     if (!WindowManagerRequested()) QSKIP("only a window manager frames a window");
-    const std::unique_ptr<TFrmGL> window(CreateForms());
+    const std::unique_ptr<TFrmGL> window(new TFrmGL);
     TFrmGL& form = *window;
     form.winId();
     QVERIFY(RequestFrameExtents(form));
@@ -191,6 +191,7 @@ class WindowTest : public QObject {
 
     form.resize(700, 600);
     QTRY_COMPARE(form.SceneView()->width(), 700);
+    QVERIFY(WaitForViewSetUp(form));
     RenderFrame(form);
     QVERIFY(NearMatrix(ContextMatrix(form, GL_MODELVIEW_MATRIX), ExpectedBaseView(), 1e-5f));
     projection = ContextMatrix(form, GL_PROJECTION_MATRIX);
@@ -199,8 +200,9 @@ class WindowTest : public QObject {
 
   // A client area of height 0 gives an infinite aspect ratio: the view set up
   // for it is degenerate but raises no error, and the next set-up for the real
-  // size brings the picture back. FormResize is called directly: neither the
-  // bare X server nor a window manager hands the window a client area 0 high.
+  // size brings the picture back. FormResize is called directly both ways:
+  // neither the bare X server nor a window manager hands the window a client
+  // area 0 high, so no resize event comes for it nor for the way back.
   void viewSetUpForHeightZeroAndBack() {
     const auto window = ShowNewWindow();
     TFrmGL& form = *window;
@@ -220,10 +222,14 @@ class WindowTest : public QObject {
 
     area.resize(size);
     QTRY_COMPARE(view.size(), size);
-    QTRY_COMPARE(ContextViewport(form).height(), view.ClientHeight());
-    const QImage after = RenderFrame(form);
+    view.makeCurrent();
+    form.FormResize();
+    view.doneCurrent();
+    QCOMPARE(ContextViewport(form), QRect(0, 0, view.ClientWidth(), view.ClientHeight()));
+    // The X server takes the native window through the sizes Qt asked for on
+    // the way, and the drawing surface follows it a moment later.
+    QTRY_COMPARE(DifferingPixelShare(RenderFrame(form), before, 0), 0.0);
     QCOMPARE(ContextError(form), GLenum(GL_NO_ERROR));
-    QCOMPARE(DifferingPixelShare(after, before, 0), 0.0);
   }
 
   void framesLeaveMatrixStackAsFound() {

@@ -6,7 +6,6 @@
 #include <QTest>
 #include <cstdio>
 
-#include "forms.h"
 #include "gui_harness.h"
 #include "process_set_up.h"
 #include "zelvra.h"
@@ -19,7 +18,7 @@ int main(int argc, char* argv[]) {
   PrepareGraphics();
   QApplication application(argc, argv);
 
-  TFrmGL* FrmGL = CreateForms();
+  TFrmGL* FrmGL = new TFrmGL;
   FrmGL->show();
   if (!QTest::qWaitForWindowExposed(FrmGL)) return 1;
   BuildSponge(*FrmGL, 3);

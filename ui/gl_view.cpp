@@ -4,14 +4,15 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPlatformSurfaceEvent>
 #include <QWheelEvent>
 #include <cmath>
 
 #include "error_box.h"
+#include "scene_view_handler.h"
 #include "virtual_key.h"
-#include "zelvra.h"
 
-TGLView::TGLView(TFrmGL& form) : Form(form) {
+TGLView::TGLView(TSceneViewHandler& handler) : Handler(handler) {
   setObjectName("GLViewSurface");
   setSurfaceType(QSurface::OpenGLSurface);
 }
@@ -36,31 +37,31 @@ int TGLView::ClientHeight() const {
   return static_cast<int>(std::lround(height() * devicePixelRatio()));
 }
 
-bool TGLView::makeCurrent() {
-  if (handle() == nullptr) return false;
-  if (!ContextCreated) {
-    ContextCreated = true;
-    Context.setFormat(requestedFormat());
-    Context.setScreen(screen());
-    Context.create();
-    if (!Context.makeCurrent(this)) return false;
-    RunHandler([this] { Form.FormCreate(); });
-    return true;
-  }
-  return Context.makeCurrent(this);
+void TGLView::CreateContext() {
+  ContextCreated = true;
+  Context.setFormat(requestedFormat());
+  Context.setScreen(screen());
+  Context.create();
+  if (!makeCurrent()) return;
+  RunHandler([this] {
+    Handler.FormCreate();
+    Handler.FormResize();
+  });
 }
+
+bool TGLView::makeCurrent() { return ContextCreated && Context.makeCurrent(this); }
 
 void TGLView::doneCurrent() { Context.doneCurrent(); }
 
 TFrameReport TGLView::PaintNow() {
-  const TFrameReport report = PaintScene();
+  const TFrameReport report = DrawFrame();
   Present();
   return report;
 }
 
 QImage TGLView::grabFramebuffer() {
   if (!makeCurrent()) return {};
-  PaintScene();
+  DrawFrame();
   QImage picture(ClientWidth(), ClientHeight(), QImage::Format_RGBX8888);
   if (!picture.isNull()) {
     // Rows of four bytes need no padding; OpenGL hands them over bottom row first.
@@ -73,33 +74,27 @@ QImage TGLView::grabFramebuffer() {
   return picture;
 }
 
-void TGLView::SetUpViewIfResized() {
-  GLint viewport[4] = {};
-  glGetIntegerv(GL_VIEWPORT, viewport);
-  if (ViewSetUp && viewport[2] == ClientWidth() && viewport[3] == ClientHeight()) return;
-  ViewSetUp = true;
-  RunHandler([this] { Form.FormResize(); });
-}
-
-TFrameReport TGLView::PaintScene() {
-  TFrameReport report;
-  if (!makeCurrent()) return report;
-  SetUpViewIfResized();
-  RunHandler([&] { report = Form.PaintScene(); });
-  return report;
+TFrameReport TGLView::DrawFrame() {
+  if (!makeCurrent()) return {};
+  return Handler.PaintScene();
 }
 
 // Swapping the buffers of a window that is not on screen is undefined.
 void TGLView::Present() {
   if (!isExposed() || !makeCurrent()) return;
   Context.swapBuffers(this);
-  emit frameSwapped();
 }
 
 bool TGLView::event(QEvent* event) {
-  if (event->type() != QEvent::UpdateRequest) return QWindow::event(event);
-  if (isExposed()) PaintNow();
-  return true;
+  if (event->type() == QEvent::UpdateRequest) {
+    if (isExposed()) PaintNow();
+    return true;
+  }
+  if (event->type() == QEvent::PlatformSurface &&
+      static_cast<QPlatformSurfaceEvent*>(event)->surfaceEventType() ==
+          QPlatformSurfaceEvent::SurfaceCreated)
+    CreateContext();
+  return QWindow::event(event);
 }
 
 void TGLView::exposeEvent(QExposeEvent*) {
@@ -107,8 +102,9 @@ void TGLView::exposeEvent(QExposeEvent*) {
 }
 
 void TGLView::resizeEvent(QResizeEvent*) {
-  // Before the context exists the first frame sets the view up.
-  if (ContextCreated && makeCurrent()) SetUpViewIfResized();
+  // Before the native window exists, CreateContext sets the view up for the
+  // size it has by then.
+  if (makeCurrent()) RunHandler([this] { Handler.FormResize(); });
 }
 
 // Keys typed while the drawing area has the focus reach the same handler as
@@ -118,32 +114,32 @@ void TGLView::keyPressEvent(QKeyEvent* event) {
   // widgets; this window passes them on.
   AltAlone = event->key() == Qt::Key_Alt;
   if (event->key() == Qt::Key_F10) {
-    Form.EnterMenuBar();
+    Handler.EnterMenuBar();
     return;
   }
   const int key = VirtualKeyFromQtKey(event->key());
-  RunHandler([&] { Form.FormKeyDown(key); });
+  RunHandler([&] { Handler.FormKeyDown(key); });
 }
 
 void TGLView::keyReleaseEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Alt && AltAlone) Form.EnterMenuBar();
+  if (event->key() == Qt::Key_Alt && AltAlone) Handler.EnterMenuBar();
   AltAlone = false;
 }
 
 void TGLView::mousePressEvent(QMouseEvent* event) {
   const QPoint at = event->position().toPoint();
-  RunHandler([&] { Form.FormMouseDown(at.x(), at.y()); });
+  RunHandler([&] { Handler.FormMouseDown(at.x(), at.y()); });
 }
 
 void TGLView::mouseMoveEvent(QMouseEvent* event) {
   const QPoint at = event->position().toPoint();
-  RunHandler([&] { Form.FormMouseMove(at.x(), at.y()); });
+  RunHandler([&] { Handler.FormMouseMove(at.x(), at.y()); });
 }
 
 void TGLView::mouseReleaseEvent(QMouseEvent*) {
-  RunHandler([this] { Form.FormMouseUp(); });
+  RunHandler([this] { Handler.FormMouseUp(); });
 }
 
 void TGLView::wheelEvent(QWheelEvent* event) {
-  RunHandler([this, delta = event->angleDelta().y()] { Form.FormMouseWheel(delta); });
+  RunHandler([this, delta = event->angleDelta().y()] { Handler.FormMouseWheel(delta); });
 }

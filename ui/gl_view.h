@@ -7,7 +7,7 @@
 
 #include "frame_report.h"
 
-class TFrmGL;
+class TSceneViewHandler;
 
 // The client area of the main window: a native window of its own with its own
 // OpenGL context, placed in the main window through a window container. A
@@ -15,11 +15,16 @@ class TFrmGL;
 // into the rest of the window, which on a software renderer would cost more
 // than drawing a small sponge. The window hands context set-up, size changes,
 // paints, keys and mouse input to the main window's handlers.
+//
+// The context is made, and the handler's FormCreate and FormResize run, once
+// when the native window first exists; every later size change runs
+// FormResize from the resize event. A frame only draws: one that comes at a
+// new size before its resize event draws with the view and storage it has.
 class TGLView : public QWindow {
   Q_OBJECT
 
  public:
-  explicit TGLView(TFrmGL& form);
+  explicit TGLView(TSceneViewHandler& handler);
 
   // Double-buffered RGBA with a depth buffer in a compatibility profile, so the
   // fixed-function pipeline is available. Set as the default before any window
@@ -30,9 +35,7 @@ class TGLView : public QWindow {
   int ClientWidth() const;
   int ClientHeight() const;
 
-  // Makes the context current on this thread. The first call once the native
-  // window exists creates the context and runs the main window's FormCreate.
-  // False while there is no native window.
+  // Makes the context current on this thread; false while there is none.
   bool makeCurrent();
   void doneCurrent();
 
@@ -41,9 +44,6 @@ class TGLView : public QWindow {
   TFrameReport PaintNow();
   // Paints one frame and reads it back, in device pixels, before presenting it.
   QImage grabFramebuffer();
-
- signals:
-  void frameSwapped();
 
  protected:
   bool event(QEvent* event) override;
@@ -57,17 +57,14 @@ class TGLView : public QWindow {
   void wheelEvent(QWheelEvent* event) override;
 
  private:
-  // Runs FormResize when the view has not been set up yet or the client size
-  // differs from the viewport, which FormResize sets to the size it sets the
-  // view up for. Checked before every frame as well as on resize events,
-  // because the window takes its new size before the event arrives.
-  void SetUpViewIfResized();
-  TFrameReport PaintScene();
+  // Makes the context for the native window that has just been created and
+  // sets up the fixed state and the view in it.
+  void CreateContext();
+  TFrameReport DrawFrame();
   void Present();
 
-  TFrmGL& Form;
+  TSceneViewHandler& Handler;
   QOpenGLContext Context;
   bool ContextCreated = false;
-  bool ViewSetUp = false;
   bool AltAlone = false;  // Alt is down and no other key came since
 };

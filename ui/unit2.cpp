@@ -6,9 +6,6 @@
 #include "error_box.h"
 #include "form_layout.h"
 #include "outer_frame_keeper.h"
-#include "zelvra.h"
-
-TForm2* Form2 = nullptr;
 
 namespace {
 
@@ -19,7 +16,7 @@ const QSize OuterSize(141, 171);
 
 // A child of the main window so that it goes away with it; as a tool window of
 // the main window it stays above it and is hidden along with it.
-TForm2::TForm2(TFrmGL& mainForm) : QDialog(&mainForm, Qt::Tool), MainForm(mainForm) {
+TForm2::TForm2(QWidget& mainForm) : QDialog(&mainForm, Qt::Tool) {
   setObjectName("Form2");
   setWindowTitle("Form2");
   setFont(FormFont());
@@ -50,11 +47,6 @@ TForm2::TForm2(TFrmGL& mainForm) : QDialog(&mainForm, Qt::Tool), MainForm(mainFo
   move(OuterPosition);
   resize(OuterSize);
   new TOuterFrameKeeper(*this, OuterPosition, OuterSize);
-  Form2 = this;
-}
-
-TForm2::~TForm2() {
-  if (Form2 == this) Form2 = nullptr;
 }
 
 void TForm2::OnChecked(QRadioButton* button, void (TForm2::*handler)()) {
@@ -63,16 +55,8 @@ void TForm2::OnChecked(QRadioButton* button, void (TForm2::*handler)()) {
   });
 }
 
-void TForm2::RadioButton1Click() {
-  NormalView = true;
-  MainForm.DescribeScene();
-  MainForm.Repaint();
-}
+void TForm2::RadioButton1Click() { emit DisplayModeChosen(true); }
 
-void TForm2::RadioButton2Click() {
-  NormalView = false;
-  MainForm.DescribeScene();
-  MainForm.Repaint();
-}
+void TForm2::RadioButton2Click() { emit DisplayModeChosen(false); }
 
 void TForm2::Button1Click() { hide(); }

@@ -4,18 +4,17 @@
 
 class QPushButton;
 class QRadioButton;
-class TFrmGL;
 
 // The display-mode dialog: a small modeless tool window of the main window,
 // kept above it, with a choice between the normal view and the edges-only
 // view. Created hidden with the main window and kept until the program ends;
-// "Ok", Escape and the close box only hide it, Enter presses "Ok".
+// "Ok", Escape and the close box only hide it, Enter presses "Ok". The main
+// window that owns it learns of the choice through DisplayModeChosen.
 class TForm2 : public QDialog {
   Q_OBJECT
 
  public:
-  explicit TForm2(TFrmGL& mainForm);
-  ~TForm2() override;
+  explicit TForm2(QWidget& mainForm);
 
   void RadioButton1Click();
   void RadioButton2Click();
@@ -25,13 +24,13 @@ class TForm2 : public QDialog {
   QRadioButton* RadioButton2 = nullptr;
   QPushButton* Button1 = nullptr;
 
+ signals:
+  // A radio button became checked: true for the normal view, false for the
+  // edges only.
+  void DisplayModeChosen(bool normalView);
+
  private:
   // Makes `button` run `handler` whenever it becomes checked, whatever checked
   // it: a click, the arrow keys or an assistive client.
   void OnChecked(QRadioButton* button, void (TForm2::*handler)());
-
-  TFrmGL& MainForm;
 };
-
-// The one display-mode dialog of the program, or null while there is none.
-extern TForm2* Form2;

@@ -64,6 +64,9 @@ TFrmGL::TFrmGL() {
   move(OuterPosition);
   resize(OuterSize);
   new TOuterFrameKeeper(*this, OuterPosition, OuterSize);
+
+  Form2 = new TForm2(*this);
+  connect(Form2, &TForm2::DisplayModeChosen, this, &TFrmGL::ShowDisplayMode);
 }
 
 TFrmGL::~TFrmGL() { FormDestroy(); }
@@ -221,6 +224,12 @@ void TFrmGL::N8Click() {
   Form2->show();
   Form2->raise();
   Form2->activateWindow();
+}
+
+void TFrmGL::ShowDisplayMode(bool normalView) {
+  NormalView = normalView;
+  DescribeScene();
+  Repaint();
 }
 
 void TFrmGL::Zelvra1Click() { ChangeCubes(RefineCubes); }

@@ -6,7 +6,9 @@
 #include "color_triple.h"
 #include "coord_array.h"
 #include "frame_painter.h"
+#include "scene_view_handler.h"
 
+class TForm2;
 class TGLView;
 class QAction;
 class QColorDialog;
@@ -26,8 +28,9 @@ extern int LastMouseX;
 extern int LastMouseY;
 
 // The main window: the sponge in a lit perspective view on a coloured
-// background, inside an OpenGL context that lives as long as the window.
-class TFrmGL : public QMainWindow {
+// background, inside an OpenGL context that lives as long as the window. It
+// owns its drawing area and its display-mode dialog, created hidden.
+class TFrmGL : public QMainWindow, public TSceneViewHandler {
   Q_OBJECT
 
  public:
@@ -36,15 +39,18 @@ class TFrmGL : public QMainWindow {
 
   // The OpenGL client area, a native window inside the central widget.
   TGLView* SceneView() const { return View; }
+  // The display-mode dialog, hidden until N8 shows it.
+  TForm2* DisplayModeDialog() const { return Form2; }
 
   // Asks for one repaint of the whole client area.
   void Repaint();
 
   // Context-dependent half of creation: the fixed OpenGL state. Runs once the
   // context exists, before the first resize and paint.
-  void FormCreate();
-  // Viewport, projection and base view for the current client size.
-  void FormResize();
+  void FormCreate() override;
+  // Viewport, projection and base view for the current client size, and the
+  // drawing storage for it; asks for a repaint.
+  void FormResize() override;
   // Readies everything the frames need to draw the current cube list in the
   // current client area; frames themselves never allocate. Call after the
   // list or the size changes. std::bad_alloc leaves it when memory runs out,
@@ -52,7 +58,7 @@ class TFrmGL : public QMainWindow {
   void PrepareCubeDrawing();
   // Draws one frame from the current state and tells what it did. Never
   // allocates, never throws.
-  TFrameReport PaintScene();
+  TFrameReport PaintScene() override;
   // Lets go of the context before the window goes away.
   void FormDestroy();
 
@@ -63,18 +69,18 @@ class TFrmGL : public QMainWindow {
   TCubeSet CopiedCubes() const;
 
   // Keyboard: `key` is a virtual-key code (27 Escape, 68 D, 85 U).
-  void FormKeyDown(int key);
+  void FormKeyDown(int key) override;
   // Mouse, in client pixels; every button drags.
-  void FormMouseDown(int x, int y);
-  void FormMouseMove(int x, int y);
-  void FormMouseUp();
+  void FormMouseDown(int x, int y) override;
+  void FormMouseMove(int x, int y) override;
+  void FormMouseUp() override;
   // Mouse wheel, in eighths of a degree as the wheel reports them, positive
   // forward: every twelfth zooms one step as U or D would, so one notch of 120
   // is ten steps. Smooth-scrolling devices report parts of a notch; what does
   // not make a whole step yet is kept for the next turn.
-  void FormMouseWheel(int angleDelta);
+  void FormMouseWheel(int angleDelta) override;
   // Puts the keyboard in the menu bar, on its first item, as Alt does.
-  void EnterMenuBar();
+  void EnterMenuBar() override;
 
   // Tells assistive clients, in words, what the drawing area shows: the cube
   // count in digits and the display mode. Called after every change of either.
@@ -115,8 +121,11 @@ class TFrmGL : public QMainWindow {
                   void (TFrmGL::*handler)());
   // Runs the colour dialog; true with `picked` set when the user confirms.
   bool PickColor(TColorTriple& picked);
+  // The display-mode dialog's choice: NormalView, the description, a repaint.
+  void ShowDisplayMode(bool normalView);
 
   TGLView* View = nullptr;
+  TForm2* Form2 = nullptr;
   QColor LastPickedColor = Qt::black;
   int WheelRemainder = 0;  // eighths of a degree, less than one zoom step
 };
