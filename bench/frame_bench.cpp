@@ -1,9 +1,10 @@
 // Frame benchmark: drives the real main window through levels 0 to 4 and many
 // views (the fixed ones, zoomed in until the near plane cuts the sponge, zoomed
 // out, seeded random orientations), times the batched drawing in every view
-// and the reference per-cube drawing in the fixed ones in the same run, times
-// an empty frame in a plain window as the floor, and compares the pictures of
-// both drawings in every view and both display modes.
+// and the reference per-cube drawing in the base view in the same run, times
+// an empty frame in a plain window as the floor, counts the rectangles each
+// view sends against those it really shows, and compares the pictures of both
+// drawings in every view and both display modes.
 #include <GL/gl.h>
 
 #include <QElapsedTimer>
@@ -21,6 +22,7 @@
 
 #include "cube_list.h"
 #include "gui_harness.h"
+#include "visible_rectangles.h"
 
 namespace {
 
@@ -217,14 +219,6 @@ std::pair<double, std::string> WorstDifference(TFrmGL& form, const std::vector<T
   return worst;
 }
 
-void PrintSummary(const TLevelTimings& largest, double levelZero, double floor,
-                  double referenceLargest) {
-  std::printf(
-      "summary: level4_worst_ms=%.1f level4_worst_view=%s level0_ms=%.1f floor_ms=%.1f "
-      "reference_level4_ms=%.1f\n",
-      largest.WorstFrame, largest.WorstView.c_str(), levelZero, floor, referenceLargest);
-}
-
 // Peak memory of a fresh copy of this program that only shows `level`, as the
 // column shows it: "failed" when the copy did not run through or gave no
 // reading, with the reason on standard error.
@@ -247,6 +241,163 @@ std::string PeakMegabytesShowing(int level) {
   return column;
 }
 
+struct TRectangleCount {
+  int Sent = 0;
+  int Visible = 0;
+  std::string View;
+  double Ratio() const { return Visible > 0 ? double(Sent) / Visible : Sent > 0 ? 1e9 : 1.0; }
+};
+struct TLevelRectangles {
+  TRectangleCount Base;
+  TRectangleCount Worst;  // the view with the most sent for each one shown
+};
+
+// The cube list as the window copies it, for the counter's own batches.
+TCoordArray CountedXs;
+TCoordArray CountedYs;
+TCoordArray CountedZs;
+
+void PrepareCounter(TVisibleRectangleCounter& counter) {
+  for (int i = 1; i <= CubeCount; ++i) {
+    CountedXs[i] = CubeCentres[i].x;
+    CountedYs[i] = CubeCentres[i].y;
+    CountedZs[i] = CubeCentres[i].z;
+  }
+  counter.Prepare({CountedXs, CountedYs, CountedZs, CubeCount, CubeEdge, CubeListVersion});
+}
+
+// In every view, the rectangles the batched frame sends and those it really
+// shows, counted by the benchmark alone from a picture of rectangle numbers.
+TLevelRectangles CountRectangles(TFrmGL& form, const std::vector<TBenchView>& views,
+                                 TVisibleRectangleCounter& counter) {
+  form.CubeDrawing = TCubeDrawing::Batched;
+  TLevelRectangles counts;
+  counts.Worst.Sent = -1;
+  for (const TBenchView& view : views) {
+    SetSceneView(form, view.View);
+    TRectangleCount count{TimedFrame(form).Report.RectanglesSent, 0, view.Name};
+    form.SceneView()->makeCurrent();
+    count.Visible = counter.CountInCurrentView();
+    form.SceneView()->doneCurrent();
+    if (view.Name == SceneViews[0].Name) counts.Base = count;
+    if (counts.Worst.Sent < 0 || count.Ratio() > counts.Worst.Ratio()) counts.Worst = count;
+  }
+  return counts;
+}
+
+std::string RectangleRow(int level, const TLevelRectangles& counts) {
+  char row[160];
+  std::snprintf(row, sizeof row, "%-5d %6d/%6d %6.2f %6d/%6d %6.2f %s", level, counts.Base.Sent,
+                counts.Base.Visible, counts.Base.Ratio(), counts.Worst.Sent, counts.Worst.Visible,
+                counts.Worst.Ratio(), counts.Worst.View.c_str());
+  return row;
+}
+
+// The largest share of differing pixels, in each display mode, as table rows.
+std::vector<std::string> PictureRows(TFrmGL& form, const std::vector<TBenchView>& views,
+                                     int level) {
+  std::vector<std::string> rows;
+  for (bool filled : {true, false}) {
+    NormalView = filled;
+    const auto [share, view] = WorstDifference(form, views);
+    char row[128];
+    std::snprintf(row, sizeof row, "%-5d %-7s %7.3f%% %s", level, filled ? "filled" : "edges",
+                  100.0 * share, view.c_str());
+    rows.push_back(row);
+  }
+  NormalView = true;
+  return rows;
+}
+
+// The main window showing the sponge at `level` in every view and both modes,
+// as a fresh viewer does; prints its peak memory in MB.
+int ProbePeakMemory(TFrmGL& form, int level) {
+  ShowLevelBatched(form, level);
+  const std::optional<double> peak = PeakResidentMegabytes();
+  if (!peak) {
+    std::fprintf(stderr, "no VmHWM line in /proc/self/status\n");
+    return 1;
+  }
+  std::printf("%.1f\n", *peak);
+  return 0;
+}
+
+// Times the empty frame and prints the run's first line; 0 when it failed.
+double MeasureFloor(TFrmGL& form, const std::vector<TBenchView>& views) {
+  const QSize size(form.SceneView()->ClientWidth(), form.SceneView()->ClientHeight());
+  const std::optional<double> floor = FloorMilliseconds(size);
+  if (!floor) {
+    std::fprintf(stderr, "the empty frame could not be drawn: no window or context\n");
+    ++FailedMeasurements;
+  }
+  std::printf("%zu views (random ones from seed %u); floor: %.1f ms for an empty %dx%d frame\n\n",
+              views.size(), RandomViewSeed, floor.value_or(0.0), size.width(), size.height());
+  return floor.value_or(0.0);
+}
+
+struct TLevelResult {
+  double Rebuild;  // preparing the drawing after the command changed the list
+  int BaseSent;
+  double Reference;
+  TLevelTimings Batched;
+};
+
+// Makes the sponge of `level` from the one before and times its frames.
+TLevelResult MeasureLevel(TFrmGL& form, int level, const std::vector<TBenchView>& views) {
+  if (level == 0) {
+    ResetCubes();
+  } else {
+    RefineCubes();
+  }
+  TLevelResult result{};
+  // What the command adds to the change of the list: preparing its drawing.
+  QElapsedTimer preparing;
+  preparing.start();
+  form.PrepareCubeDrawing();
+  result.Rebuild = static_cast<double>(preparing.nsecsElapsed()) / 1e6;
+  form.CubeDrawing = TCubeDrawing::Batched;
+  SetSceneView(form, SceneViews[0]);
+  result.BaseSent = TimedFrame(form).Report.RectanglesSent;
+  result.Reference = ReferenceMilliseconds(form, ReferenceFramesPerView[level]);
+  result.Batched = BatchedMilliseconds(form, views, BatchedFramesPerView);
+  return result;
+}
+
+void PrintTimingRow(int level, const TLevelResult& result, double levelZeroFrame) {
+  const TLevelTimings& batched = result.Batched;
+  std::printf("%-5d %7d %6d/%6d %8.1f %8.1f %8.1f %-9s %7.1f %8.1f %8.1f %8.1f %10.1f %8s\n", level,
+              CubeCount, 6 * CubeCount, result.BaseSent, result.Reference, batched.Frame,
+              batched.WorstFrame, batched.WorstView.c_str(), result.Reference / batched.WorstFrame,
+              batched.Sorting, batched.Drawing, batched.Frame / levelZeroFrame, result.Rebuild,
+              PeakMegabytesShowing(level).c_str());
+  std::fflush(stdout);
+}
+
+void PrintTables(const std::vector<std::string>& rectangleRows,
+                 const std::vector<std::string>& pictureRows) {
+  std::printf(
+      "\nfaces sent: reference / batched rectangles, base view; ref ms: reference, base view; "
+      "fast ms: batched, median over every view; worst ms, view: the slowest view's median; "
+      "ratio: ref ms over worst ms; sort ms: deciding what to send; draw ms: the frame without "
+      "presenting; vs lvl 0: fast ms over level 0's; peak MB: a fresh viewer showing that level "
+      "in every view and mode\n");
+  std::printf("\n%-5s %13s %6s %13s %6s %s\n", "level", "base sent/vis", "ratio", "worst sent/vis",
+              "ratio", "worst view");
+  for (const std::string& row : rectangleRows) std::printf("%s\n", row.c_str());
+  std::printf("\n%-5s %-7s %8s %s\n", "level", "mode", "differ", "worst view");
+  for (const std::string& row : pictureRows) std::printf("%s\n", row.c_str());
+  std::printf("\n");
+}
+
+void PrintSummary(const TLevelResult& largest, double levelZero, double floor,
+                  const TLevelRectangles& largestRectangles) {
+  std::printf(
+      "summary: level4_worst_ms=%.1f level4_worst_view=%s level0_ms=%.1f floor_ms=%.1f "
+      "reference_level4_ms=%.1f level4_median_ms=%.1f sent_over_visible=%.2f\n",
+      largest.Batched.WorstFrame, largest.Batched.WorstView.c_str(), levelZero, floor,
+      largest.Reference, largest.Batched.Frame, largestRectangles.Worst.Ratio());
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -258,84 +409,34 @@ int main(int argc, char* argv[]) {
   TFrmGL& form = *window;
 
   const QStringList arguments = QCoreApplication::arguments();
-  if (arguments.size() == 3 && arguments[1] == "--peak-memory") {
-    ShowLevelBatched(form, arguments[2].toInt());
-    const std::optional<double> peak = PeakResidentMegabytes();
-    if (!peak) {
-      std::fprintf(stderr, "no VmHWM line in /proc/self/status\n");
-      return 1;
-    }
-    std::printf("%.1f\n", *peak);
-    return 0;
-  }
+  if (arguments.size() == 3 && arguments[1] == "--peak-memory")
+    return ProbePeakMemory(form, arguments[2].toInt());
 
   const std::vector<TBenchView> views = BenchViews();
-  const std::optional<double> measuredFloor =
-      FloorMilliseconds(QSize(form.SceneView()->ClientWidth(), form.SceneView()->ClientHeight()));
-  if (!measuredFloor) {
-    std::fprintf(stderr, "the empty frame could not be drawn: no window or context\n");
-    ++FailedMeasurements;
-  }
-  const double floor = measuredFloor.value_or(0.0);
-  std::printf("%zu views (random ones from seed %u); floor: %.1f ms for an empty %dx%d frame\n\n",
-              views.size(), RandomViewSeed, floor, form.SceneView()->ClientWidth(),
-              form.SceneView()->ClientHeight());
+  const double floor = MeasureFloor(form, views);
   std::printf("%-5s %7s %13s %8s %8s %8s %-9s %7s %8s %8s %8s %10s %8s\n", "level", "cubes",
               "faces sent", "ref ms", "fast ms", "worst ms", "view", "ratio", "sort ms", "draw ms",
               "vs lvl 0", "rebuild ms", "peak MB");
+  auto counter = std::make_unique<TVisibleRectangleCounter>();
+  std::vector<std::string> rectangleRows;
   std::vector<std::string> pictureRows;
   double levelZeroFrame = 0.0;
-  double referenceLargest = 0.0;
-  TLevelTimings largest{};
+  TLevelResult largest{};
+  TLevelRectangles largestRectangles;
   for (int level = 0; level <= MaxLevel; ++level) {
-    if (level == 0) {
-      ResetCubes();
-    } else {
-      RefineCubes();
-    }
-    // What the command adds to the change of the list: preparing its drawing.
-    QElapsedTimer preparing;
-    preparing.start();
-    form.PrepareCubeDrawing();
-    const double rebuild = static_cast<double>(preparing.nsecsElapsed()) / 1e6;
-    form.CubeDrawing = TCubeDrawing::Batched;
-    SetSceneView(form, SceneViews[0]);
-    const int sent = TimedFrame(form).Report.RectanglesSent;
-
-    const double reference = ReferenceMilliseconds(form, ReferenceFramesPerView[level]);
-    const TLevelTimings batched = BatchedMilliseconds(form, views, BatchedFramesPerView);
-    if (level == 0) levelZeroFrame = batched.Frame;
+    const TLevelResult result = MeasureLevel(form, level, views);
+    if (level == 0) levelZeroFrame = result.Batched.Frame;
+    PrintTimingRow(level, result, levelZeroFrame);
+    PrepareCounter(*counter);
+    const TLevelRectangles rectangles = CountRectangles(form, views, *counter);
+    rectangleRows.push_back(RectangleRow(level, rectangles));
+    for (const std::string& row : PictureRows(form, views, level)) pictureRows.push_back(row);
     if (level == MaxLevel) {
-      referenceLargest = reference;
-      largest = batched;
+      largest = result;
+      largestRectangles = rectangles;
     }
-    std::printf("%-5d %7d %6d/%6d %8.1f %8.1f %8.1f %-9s %7.1f %8.1f %8.1f %8.1f %10.1f %8s\n",
-                level, CubeCount, 6 * CubeCount, sent, reference, batched.Frame, batched.WorstFrame,
-                batched.WorstView.c_str(), reference / batched.WorstFrame, batched.Sorting,
-                batched.Drawing, batched.Frame / levelZeroFrame, rebuild,
-                PeakMegabytesShowing(level).c_str());
-    std::fflush(stdout);
-
-    for (bool filled : {true, false}) {
-      NormalView = filled;
-      const auto [share, view] = WorstDifference(form, views);
-      char row[128];
-      std::snprintf(row, sizeof row, "%-5d %-7s %7.3f%% %s", level, filled ? "filled" : "edges",
-                    100.0 * share, view.c_str());
-      pictureRows.push_back(row);
-    }
-    NormalView = true;
   }
-
-  std::printf(
-      "\nfaces sent: reference / batched rectangles, base view; ref ms: reference, base view; "
-      "fast ms: batched, median over every view; worst ms, view: the slowest view's median; "
-      "ratio: ref ms over worst ms; sort ms: deciding what to send; draw ms: the frame without "
-      "presenting; vs lvl 0: fast ms over level 0's; peak MB: a fresh viewer showing that level "
-      "in every view and mode\n");
-  std::printf("\n%-5s %-7s %8s %s\n", "level", "mode", "differ", "worst view");
-  for (const std::string& row : pictureRows) std::printf("%s\n", row.c_str());
-  std::printf("\n");
-  PrintSummary(largest, levelZeroFrame, floor, referenceLargest);
+  PrintTables(rectangleRows, pictureRows);
+  PrintSummary(largest, levelZeroFrame, floor, largestRectangles);
   return FailedMeasurements == 0 ? 0 : 1;
 }

@@ -133,21 +133,38 @@ void TBatchedPainter::GatherVisible(bool withEdges) {
   Overlap = static_cast<float>(OverlapPixels * Projection.UnitsPerPixelAt(Projection.FarthestDepth(
                                                    Batches.BoxMin, Batches.BoxMax)));
 
-  TOcclusionBuffer::TQuad quad;
+  TOcclusionBuffer::TPolygon polygon;
   for (const auto& [depth, index] : FacingTiles) {
     const TFaceTile& tile = Batches.Tiles[index];
-    const std::array<TVertex, 4> tileCorners = TileCorners(tile);
-    int nearer = 0;
-    if (NearPlaneCutsSponge)
-      for (const TVertex& corner : tileCorners) nearer += Near.At(corner) < 0.0 ? 1 : 0;
-    if (nearer == 4) continue;
-    if (nearer == 0) {
-      for (int i = 0; i < 4; ++i) quad[i] = Projection.Project(tileCorners[i]);
-      if (Occlusion.Hidden(quad)) continue;
-    }
+    if (!ProjectBeyondNear(TileCorners(tile), polygon) || Occlusion.Hidden(polygon)) continue;
     for (int i = tile.FirstRectangle; i < tile.FirstRectangle + tile.RectangleCount; ++i)
-      AddIfVisible(tile, Batches.Rectangles[i], withEdges, nearer > 0);
+      AddIfVisible(tile, Batches.Rectangles[i], withEdges);
   }
+}
+
+bool TBatchedPainter::ProjectBeyondNear(const std::array<TVertex, 4>& corners,
+                                        TOcclusionBuffer::TPolygon& polygon) const {
+  polygon.Count = 0;
+  if (!NearPlaneCutsSponge) {
+    for (const TVertex& corner : corners)
+      polygon.Corners[polygon.Count++] = Projection.Project(corner);
+    return true;
+  }
+  std::array<double, 4> beyond{};
+  for (int i = 0; i < 4; ++i) beyond[i] = Near.At(corners[i]);
+  for (int i = 0; i < 4; ++i) {
+    const int next = (i + 1) % 4;
+    if (beyond[i] >= 0.0) polygon.Corners[polygon.Count++] = Projection.Project(corners[i]);
+    if ((beyond[i] >= 0.0) == (beyond[next] >= 0.0)) continue;
+    // Where the side crosses the near plane, as the renderer clips it.
+    const double t = beyond[i] / (beyond[i] - beyond[next]);
+    TVertex crossing{};
+    for (int axis = 0; axis < 3; ++axis)
+      crossing[axis] =
+          static_cast<float>(corners[i][axis] + t * (corners[next][axis] - corners[i][axis]));
+    polygon.Corners[polygon.Count++] = Projection.Project(crossing);
+  }
+  return polygon.Count > 0;
 }
 
 bool TBatchedPainter::FrontCellsCut(const TFaceTile& tile, const TVertex& a,
@@ -167,23 +184,12 @@ bool TBatchedPainter::FrontCellsCut(const TFaceTile& tile, const TVertex& a,
 }
 
 void TBatchedPainter::AddIfVisible(const TFaceTile& tile, const TGridRectangle& rectangle,
-                                   bool withEdges, bool mayReachNear) {
+                                   bool withEdges) {
   const int axis = tile.Axis;
   const std::array<TVertex, 4> corners = Batches.Corners(axis, tile.Position, rectangle);
   if (tile.Buried && !FrontCellsCut(tile, corners[0], corners[2])) return;
-  int nearer = 0;
-  if (mayReachNear)
-    for (const TVertex& corner : corners) nearer += Near.At(corner) < 0.0 ? 1 : 0;
-  if (nearer == 4) return;
-  TOcclusionBuffer::TQuad quad;
-  bool beyondFar = false;
-  if (nearer == 0) {
-    for (int corner = 0; corner < 4; ++corner) {
-      quad[corner] = Projection.Project(corners[corner]);
-      beyondFar = beyondFar || quad[corner].BeyondFar;
-    }
-    if (Occlusion.Hidden(quad)) return;
-  }
+  TOcclusionBuffer::TPolygon polygon;
+  if (!ProjectBeyondNear(corners, polygon) || Occlusion.Hidden(polygon)) return;
   // Sent a hair larger than the faces where that cannot show: where a corner
   // of one rectangle lies on the side of another, rounding can leave a
   // sliver between the two that catches a pixel centre, which would show the
@@ -216,8 +222,10 @@ void TBatchedPainter::AddIfVisible(const TFaceTile& tile, const TGridRectangle& 
     quads.push_back(widened);
   }
   if (withEdges) AddEdges(axis, tile.Position, rectangle);
-  // What the near or the far plane clips away hides nothing.
-  if (nearer == 0 && !beyondFar) Occlusion.Cover(quad);
+  // What the far plane clips away hides nothing.
+  for (int i = 0; i < polygon.Count; ++i)
+    if (polygon.Corners[i].BeyondFar) return;
+  Occlusion.Cover(polygon);
 }
 
 // Every cube edge on the rectangle: the grid lines it spans, across and along.

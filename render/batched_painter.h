@@ -48,13 +48,14 @@ class TBatchedPainter {
   // faces between the opposite corners `a` and `b`: only from inside such a
   // cell can the eye see a buried face. Errs towards true.
   bool FrontCellsCut(const TFaceTile& tile, const TVertex& a, const TVertex& b) const;
+  // The window polygon of what the near plane leaves of the four corners'
+  // quad; false when the near plane clips all of it away.
+  bool ProjectBeyondNear(const std::array<TVertex, 4>& corners,
+                         TOcclusionBuffer::TPolygon& polygon) const;
   // Adds the rectangle of the tile to what the frame sends, unless the record
   // of covered pixels proves it hidden (or, buried, no cell in front of it is
-  // cut open), and records what it covers. With `mayReachNear` it may reach
-  // nearer than the near plane, where its projection means nothing: then it
-  // is dropped when wholly nearer, and sent untested and unrecorded when cut.
-  void AddIfVisible(const TFaceTile& tile, const TGridRectangle& rectangle, bool withEdges,
-                    bool mayReachNear);
+  // cut open), and records what it covers.
+  void AddIfVisible(const TFaceTile& tile, const TGridRectangle& rectangle, bool withEdges);
   void AddEdges(int axis, float position, const TGridRectangle& rectangle);
   void SendFaces();
   void SendEdges();

@@ -2,30 +2,22 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
 constexpr int BlockSide = 8;
-constexpr std::uint64_t AllPixels = ~std::uint64_t{0};
-// How far inside a quad's edges a pixel centre must lie to count as covered,
-// in pixels: the renderer snaps vertices to a grid of 1/256 pixel, so a
-// centre nearer an edge than that may fall outside the quad it draws.
+constexpr float Uncovered = std::numeric_limits<float>::infinity();
+// How far inside a polygon's edges a pixel centre must lie to count as
+// covered, in pixels: the renderer snaps vertices to a grid of 1/256 pixel, so
+// a centre nearer an edge than that may fall outside the polygon it draws.
 constexpr double EdgeMargin = 1.0 / 64;
-
-// Pixels no farther outside the window than this are clamped to its edge.
-constexpr float WindowMargin = 4.0f;
-
-// The pixels of one block in columns c0..c1 and rows r0..r1, all within 0..7.
-std::uint64_t PixelBits(int c0, int c1, int r0, int r1) {
-  const std::uint64_t row = ((std::uint64_t{1} << (c1 - c0 + 1)) - 1) << c0;
-  const std::uint64_t everyRow = row * 0x0101010101010101u;
-  const std::uint64_t rows = (~std::uint64_t{0} >> (BlockSide * (BlockSide - 1 - r1 + r0)))
-                             << (BlockSide * r0);
-  return everyRow & rows;
-}
+// A pixel the polygon could touch has its centre no farther outside an edge
+// than half a pixel, along either axis.
+constexpr double TouchMargin = -(0.5 + EdgeMargin);
 
 // floor() without a library call, for values of either sign whose size stays
-// far below the shift, as window coordinates do.
+// far below the shift, as clamped window coordinates do.
 int Floor(double value) {
   const int shift = 1 << 20;
   return static_cast<int>(value + shift) - shift;
@@ -37,16 +29,76 @@ std::size_t BlockCount(int width, int height) {
          ((height + BlockSide - 1) / BlockSide);
 }
 
+std::size_t PixelCount(int width, int height) {
+  if (width <= 0 || height <= 0) return 0;
+  return static_cast<std::size_t>(width) * height;
+}
+
 }  // namespace
 
+// The edges of a convex polygon as functions A x + B y + C, positive inside,
+// each shifted by a margin in pixels (positive inwards).
+class TOcclusionBuffer::TEdges {
+ public:
+  TEdges(const TPolygon& polygon, double margin) {
+    double area = 0.0;
+    for (int i = 0; i < polygon.Count; ++i) {
+      const auto& a = polygon.Corners[i];
+      const auto& b = polygon.Corners[(i + 1) % polygon.Count];
+      area += double{a.X} * b.Y - double{b.X} * a.Y;
+    }
+    Flat = !(std::fabs(area) > 0.0);
+    const double turn = area > 0.0 ? 1.0 : -1.0;
+    for (int i = 0; i < polygon.Count; ++i) {
+      const auto& a = polygon.Corners[i];
+      const auto& b = polygon.Corners[(i + 1) % polygon.Count];
+      const double along = -turn * (double{b.Y} - a.Y);
+      const double up = turn * (double{b.X} - a.X);
+      const double shift = margin * (std::fabs(along) + std::fabs(up));
+      Lines[i] = {along, up, -(along * a.X + up * a.Y) - shift};
+    }
+    Count = polygon.Count;
+  }
+
+  bool Flat = false;
+
+  // The pixel centres of row y inside every edge, within columns 0..width - 1.
+  TSpan Row(int y, int width) const {
+    const double centreY = y + 0.5;
+    double left = 0.0;
+    double right = width;
+    for (int i = 0; i < Count; ++i) {
+      const TLine& line = Lines[i];
+      const double rest = line.Up * centreY + line.Constant;
+      if (line.Along > 0.0) {
+        left = std::max(left, -rest / line.Along);
+      } else if (line.Along < 0.0) {
+        right = std::min(right, -rest / line.Along);
+      } else if (rest < 0.0) {
+        return {1, 0};
+      }
+    }
+    if (!(left <= right)) return {1, 0};
+    // Centres x + 0.5 from left to right.
+    return {std::max(-Floor(-(left - 0.5)), 0), std::min(Floor(right - 0.5), width - 1)};
+  }
+
+ private:
+  struct TLine {
+    double Along, Up, Constant;
+  };
+  std::array<TLine, MostCorners> Lines{};
+  int Count = 0;
+};
+
 void TOcclusionBuffer::Reserve(int width, int height) {
-  // A quad being covered spans at most every block of the frame.
-  Blocks.reserve(BlockCount(width, height));
-  NewCover.reserve(BlockCount(width, height));
+  Depth.reserve(PixelCount(width, height));
+  BlockFarthest.reserve(BlockCount(width, height));
 }
 
 bool TOcclusionBuffer::Fits(int width, int height) const {
-  return BlockCount(width, height) <= std::min(Blocks.capacity(), NewCover.capacity());
+  return PixelCount(width, height) <= Depth.capacity() &&
+         BlockCount(width, height) <= BlockFarthest.capacity();
 }
 
 void TOcclusionBuffer::Clear(int width, int height) {
@@ -54,142 +106,89 @@ void TOcclusionBuffer::Clear(int width, int height) {
   Height = height;
   BlocksAcross = (width + BlockSide - 1) / BlockSide;
   BlocksUp = (height + BlockSide - 1) / BlockSide;
-  Blocks.resize(static_cast<std::size_t>(BlocksAcross) * BlocksUp);
-  for (int by = 0; by < BlocksUp; ++by) {
-    for (int bx = 0; bx < BlocksAcross; ++bx) {
-      // Pixels past the window's edge count as covered: nothing is drawn there.
-      const int columns = std::min(BlockSide, width - bx * BlockSide);
-      const int rows = std::min(BlockSide, height - by * BlockSide);
-      BlockAt(bx, by) = {~PixelBits(0, columns - 1, 0, rows - 1), 0.0f};
-    }
-  }
+  Depth.assign(PixelCount(width, height), Uncovered);
+  BlockFarthest.assign(BlockCount(width, height), Uncovered);
 }
 
-TOcclusionBuffer::TPixelBounds TOcclusionBuffer::Bounds(const TQuad& quad, int margin) const {
-  float minX = quad[0].X, maxX = quad[0].X, minY = quad[0].Y, maxY = quad[0].Y;
-  for (int i = 1; i < 4; ++i) {
-    minX = std::min(minX, quad[i].X);
-    maxX = std::max(maxX, quad[i].X);
-    minY = std::min(minY, quad[i].Y);
-    maxY = std::max(maxY, quad[i].Y);
+TOcclusionBuffer::TRows TOcclusionBuffer::RowsOf(const TPolygon& polygon, int margin) const {
+  float low = polygon.Corners[0].Y;
+  float high = low;
+  for (int i = 1; i < polygon.Count; ++i) {
+    low = std::min(low, polygon.Corners[i].Y);
+    high = std::max(high, polygon.Corners[i].Y);
   }
   // Clamped in floating point first: a corner far outside the window must not
   // overflow the conversion.
-  auto clamp = [](float value, int high) {
-    return Floor(std::clamp(value, -WindowMargin, high + WindowMargin));
-  };
-  return {std::max(clamp(minX, Width) - margin, 0), std::max(clamp(minY, Height) - margin, 0),
-          std::min(clamp(maxX, Width) + margin, Width - 1),
-          std::min(clamp(maxY, Height) + margin, Height - 1)};
+  const auto row = [&](float y) { return Floor(std::clamp(y, -4.0f, Height + 4.0f)); };
+  return {std::max(row(low) - margin, 0), std::min(row(high) + margin, Height - 1)};
 }
 
-bool TOcclusionBuffer::Hidden(const TQuad& quad) const {
-  const TPixelBounds bounds = Bounds(quad, 1);
-  if (bounds.Left > bounds.Right || bounds.Bottom > bounds.Top) return true;
-  const float nearest =
-      std::min(std::min(quad[0].Depth, quad[1].Depth), std::min(quad[2].Depth, quad[3].Depth));
-  for (int by = bounds.Bottom / BlockSide; by <= bounds.Top / BlockSide; ++by) {
-    const int r0 = std::max(bounds.Bottom - by * BlockSide, 0);
-    const int r1 = std::min(bounds.Top - by * BlockSide, BlockSide - 1);
-    for (int bx = bounds.Left / BlockSide; bx <= bounds.Right / BlockSide; ++bx) {
-      const int c0 = std::max(bounds.Left - bx * BlockSide, 0);
-      const int c1 = std::min(bounds.Right - bx * BlockSide, BlockSide - 1);
-      const std::uint64_t needed = PixelBits(c0, c1, r0, r1);
-      const TBlock& block = Blocks[by * BlocksAcross + bx];
-      if ((block.Covered & needed) != needed || !(block.FarDepth < nearest)) return false;
+bool TOcclusionBuffer::Hidden(const TPolygon& polygon) const {
+  if (polygon.Count < 3) return true;
+  const TRows rows = RowsOf(polygon, 1);
+  float nearest = polygon.Corners[0].Depth;
+  for (int i = 1; i < polygon.Count; ++i) nearest = std::min(nearest, polygon.Corners[i].Depth);
+  const TEdges edges(polygon, TouchMargin);
+  for (int y = rows.Bottom; y <= rows.Top; ++y)
+    if (!RowHidden(y, edges.Row(y, Width), nearest)) return false;
+  return true;
+}
+
+bool TOcclusionBuffer::RowHidden(int y, TSpan span, float nearest) const {
+  const float* blocks = &BlockFarthest[static_cast<std::size_t>(y / BlockSide) * BlocksAcross];
+  const float* depths = &Depth[static_cast<std::size_t>(y) * Width];
+  for (int x = span.First; x <= span.Last;) {
+    const int blockEnd = std::min((x / BlockSide + 1) * BlockSide - 1, span.Last);
+    if (!(blocks[x / BlockSide] < nearest)) {
+      float farthest = depths[x];
+      for (int column = x + 1; column <= blockEnd; ++column)
+        farthest = std::max(farthest, depths[column]);
+      if (!(farthest < nearest)) return false;
     }
+    x = blockEnd + 1;
   }
   return true;
 }
 
-void TOcclusionBuffer::Cover(const TQuad& quad) {
-  double area = 0.0;
-  for (int i = 0; i < 4; ++i) {
-    const auto& a = quad[i];
-    const auto& b = quad[(i + 1) % 4];
-    area += double{a.X} * b.Y - double{b.X} * a.Y;
+void TOcclusionBuffer::Cover(const TPolygon& polygon) {
+  if (polygon.Count < 3) return;
+  const TEdges edges(polygon, EdgeMargin);
+  if (edges.Flat) return;
+  const TRows rows = RowsOf(polygon, 0);
+  float farthest = polygon.Corners[0].Depth;
+  for (int i = 1; i < polygon.Count; ++i) farthest = std::max(farthest, polygon.Corners[i].Depth);
+  for (int y = rows.Bottom; y <= rows.Top; ++y) CoverRow(y, edges.Row(y, Width), farthest);
+  RefreshBlocks(polygon, rows, farthest);
+}
+
+void TOcclusionBuffer::CoverRow(int y, TSpan span, float farthest) {
+  float* depths = &Depth[static_cast<std::size_t>(y) * Width];
+  for (int x = span.First; x <= span.Last; ++x) depths[x] = std::min(depths[x], farthest);
+}
+
+// Brings the blocks under the polygon up to date with their pixels: only a
+// block whose farthest pixel lay beyond `farthest` can have come nearer.
+void TOcclusionBuffer::RefreshBlocks(const TPolygon& polygon, TRows rows, float farthest) {
+  float left = polygon.Corners[0].X;
+  float right = left;
+  for (int i = 1; i < polygon.Count; ++i) {
+    left = std::min(left, polygon.Corners[i].X);
+    right = std::max(right, polygon.Corners[i].X);
   }
-  if (!(std::fabs(area) > 0.0)) return;
-  const double orientation = area > 0.0 ? 1.0 : -1.0;
-
-  const TPixelBounds bounds = Bounds(quad, 0);
-  if (bounds.Left > bounds.Right || bounds.Bottom > bounds.Top) return;
-  const int bx0 = bounds.Left / BlockSide;
-  const int by0 = bounds.Bottom / BlockSide;
-  const int across = bounds.Right / BlockSide - bx0 + 1;
-  const int up = bounds.Top / BlockSide - by0 + 1;
-  NewCover.assign(static_cast<std::size_t>(across) * up, 0);
-
-  // Each edge bounds the span of a row from the left or from the right, at an
-  // x that moves by a fixed step from row to row; a level edge bounds rows.
-  struct TEdge {
-    double X0, Y0, Step;
-    bool Left;
-  };
-  TEdge edges[4];
-  int edgeCount = 0;
-  double lowestRow = bounds.Bottom;
-  double highestRow = bounds.Top + 1.0;
-  for (int i = 0; i < 4; ++i) {
-    const auto& a = quad[i];
-    const auto& b = quad[(i + 1) % 4];
-    const double rise = double{b.Y} - a.Y;
-    if (rise == 0.0) {
-      // Inside lies above the edge when it runs the way the quad turns.
-      if ((double{b.X} - a.X) * orientation > 0.0) {
-        lowestRow = std::max(lowestRow, a.Y + EdgeMargin);
-      } else {
-        highestRow = std::min(highestRow, a.Y - EdgeMargin);
+  const int firstColumn = std::max(Floor(std::clamp(left, -4.0f, Width + 4.0f)), 0);
+  const int lastColumn = std::min(Floor(std::clamp(right, -4.0f, Width + 4.0f)), Width - 1);
+  for (int by = rows.Bottom / BlockSide; by <= rows.Top / BlockSide; ++by) {
+    for (int bx = firstColumn / BlockSide; bx <= lastColumn / BlockSide; ++bx) {
+      float& block = BlockFarthest[static_cast<std::size_t>(by) * BlocksAcross + bx];
+      if (!(block > farthest)) continue;
+      float blockFarthest = 0.0f;
+      const int columns = std::min(BlockSide, Width - bx * BlockSide);
+      const int top = std::min((by + 1) * BlockSide, Height);
+      for (int y = by * BlockSide; y < top; ++y) {
+        const float* depths = &Depth[static_cast<std::size_t>(y) * Width + bx * BlockSide];
+        for (int x = 0; x < columns; ++x) blockFarthest = std::max(blockFarthest, depths[x]);
       }
-      continue;
-    }
-    edges[edgeCount++] = {a.X, a.Y, (double{b.X} - a.X) / rise, rise * orientation < 0.0};
-  }
-
-  for (int y = bounds.Bottom; y <= bounds.Top; ++y) {
-    // The span of pixel centres inside all four edges on this row.
-    const double centreY = y + 0.5;
-    if (centreY <= lowestRow || centreY >= highestRow) continue;
-    double left = bounds.Left - 1.0;
-    double right = bounds.Right + 1.0;
-    for (int i = 0; i < edgeCount; ++i) {
-      const double x = edges[i].X0 + (centreY - edges[i].Y0) * edges[i].Step;
-      if (edges[i].Left) {
-        left = std::max(left, x);
-      } else {
-        right = std::min(right, x);
-      }
-    }
-    left = std::min(left, bounds.Right + 1.0);
-    right = std::max(right, bounds.Left - 1.0);
-    const int first = std::max(Floor(left + EdgeMargin - 0.5) + 1, bounds.Left);
-    const int last = std::min(-Floor(-(right - EdgeMargin - 0.5)) - 1, bounds.Right);
-    const int row = y % BlockSide;
-    for (int bx = first / BlockSide; first <= last && bx <= last / BlockSide; ++bx) {
-      const int c0 = std::max(first - bx * BlockSide, 0);
-      const int c1 = std::min(last - bx * BlockSide, BlockSide - 1);
-      NewCover[(y / BlockSide - by0) * across + (bx - bx0)] |= PixelBits(c0, c1, row, row);
-    }
-  }
-
-  const float farthest =
-      std::max(std::max(quad[0].Depth, quad[1].Depth), std::max(quad[2].Depth, quad[3].Depth));
-  for (int j = 0; j < up; ++j) {
-    for (int i = 0; i < across; ++i) {
-      const std::uint64_t added = NewCover[j * across + i];
-      if (added == 0) continue;
-      TBlock& block = BlockAt(bx0 + i, by0 + j);
-      const int columns = std::min(BlockSide, Width - (bx0 + i) * BlockSide);
-      const int rows = std::min(BlockSide, Height - (by0 + j) * BlockSide);
-      const bool wasFull = block.Covered == AllPixels;
-      if ((added | ~PixelBits(0, columns - 1, 0, rows - 1)) == AllPixels) {
-        // The quad alone covers the block, no farther than its farthest corner.
-        block.FarDepth = wasFull ? std::min(block.FarDepth, farthest) : farthest;
-        block.Covered = AllPixels;
-      } else if ((added & ~block.Covered) != 0) {
-        block.FarDepth = std::max(block.FarDepth, farthest);
-        block.Covered |= added;
-      }
+      block = blockFarthest;
     }
   }
 }

@@ -1,18 +1,25 @@
 #pragma once
 
-#include <cstdint>
+#include <array>
 #include <vector>
 
 #include "screen_projection.h"
 
-// A coarse record, kept on the CPU, of the window pixels a frame has already
-// covered and how far away what covers them lies, so that faces behind it need
-// not be sent at all. The window is cut into 8 x 8 pixel blocks; each keeps one
-// bit per pixel and the farthest depth of whatever covers its pixels. It errs
-// only one way: what it calls hidden is hidden.
+// A record, kept on the CPU, of the window pixels a frame has already covered
+// and how far away what covers each of them lies, so that faces behind it
+// need not be sent at all. Each pixel keeps the farthest depth of the face
+// covering it (as far as its farthest corner); 8 x 8 pixel blocks keep the
+// farthest depth of their pixels, so that most tests settle a block at once.
+// It errs only one way: what it calls hidden is hidden.
 class TOcclusionBuffer {
  public:
-  using TQuad = TScreenProjection::TWindowPoint[4];
+  // A convex polygon in window pixels: a face's four corners, or fewer or
+  // more where the near plane cuts it.
+  static constexpr int MostCorners = 8;
+  struct TPolygon {
+    std::array<TScreenProjection::TWindowPoint, MostCorners> Corners;
+    int Count = 0;
+  };
 
   // Makes room for frames of up to width x height pixels, so that Clear and
   // Cover for them never allocate. Storage only grows.
@@ -24,30 +31,35 @@ class TOcclusionBuffer {
   // it Fits.
   void Clear(int width, int height);
 
-  // True when every pixel the convex quad could touch is already covered by
-  // something nearer than the quad's nearest corner, or the quad lies outside
-  // the window.
-  bool Hidden(const TQuad& quad) const;
+  // True when every pixel the polygon could touch is already covered by
+  // something nearer than the polygon's nearest corner, or the polygon lies
+  // outside the window.
+  bool Hidden(const TPolygon& polygon) const;
 
-  // Records the pixels whose centres lie inside the convex quad as covered.
-  void Cover(const TQuad& quad);
+  // Records the pixels whose centres lie inside the polygon as covered, no
+  // farther than its farthest corner.
+  void Cover(const TPolygon& polygon);
 
  private:
-  struct TBlock {
-    std::uint64_t Covered;  // bit 8 * row + column
-    float FarDepth;         // no covered pixel lies farther than this
+  // The pixel centres of a row inside every edge of a polygon, each edge
+  // moved by a margin; First > Last when there are none.
+  struct TSpan {
+    int First, Last;
   };
-  struct TPixelBounds {
-    int Left, Bottom, Right, Top;  // inclusive
+  class TEdges;
+  struct TRows {
+    int Bottom, Top;  // inclusive; Bottom > Top when the polygon misses the window
   };
 
-  TPixelBounds Bounds(const TQuad& quad, int margin) const;
-  TBlock& BlockAt(int blockX, int blockY) { return Blocks[blockY * BlocksAcross + blockX]; }
+  TRows RowsOf(const TPolygon& polygon, int margin) const;
+  bool RowHidden(int y, TSpan span, float nearest) const;
+  void CoverRow(int y, TSpan span, float farthest);
+  void RefreshBlocks(const TPolygon& polygon, TRows rows, float farthest);
 
   int Width = 0;
   int Height = 0;
   int BlocksAcross = 0;
   int BlocksUp = 0;
-  std::vector<TBlock> Blocks;
-  std::vector<std::uint64_t> NewCover;  // per block of the quad being covered
+  std::vector<float> Depth;          // per pixel, row by row; infinite where uncovered
+  std::vector<float> BlockFarthest;  // per block, the farthest Depth of its pixels
 };
