@@ -22,6 +22,9 @@ Display* Connection() {
   return display;
 }
 
+// Longer than any property read here (in 32-bit units), icons included.
+constexpr long WholeProperty = 1 << 22;
+
 Atom AtomNamed(const char* name) { return XInternAtom(Connection(), name, False); }
 
 // The items of a 32-bit property (windows, atoms, cardinals); empty when unset.
@@ -31,14 +34,29 @@ std::vector<unsigned long> PropertyItems(Window window, const char* name, Atom t
   unsigned long count = 0, remaining = 0;
   unsigned char* data = nullptr;
   std::vector<unsigned long> items;
-  if (XGetWindowProperty(Connection(), window, AtomNamed(name), 0, 1024, False, type, &actualType,
-                         &format, &count, &remaining, &data) == Success &&
+  if (XGetWindowProperty(Connection(), window, AtomNamed(name), 0, WholeProperty, False, type,
+                         &actualType, &format, &count, &remaining, &data) == Success &&
       format == 32 && data != nullptr) {
     const auto* values = reinterpret_cast<const unsigned long*>(data);
     items.assign(values, values + count);
   }
   if (data != nullptr) XFree(data);
   return items;
+}
+
+// A text property of `window` (UTF8_STRING or STRING), empty when unset.
+QByteArray TextProperty(Window window, const char* name, Atom type) {
+  Atom actualType = None;
+  int format = 0;
+  unsigned long count = 0, remaining = 0;
+  unsigned char* data = nullptr;
+  QByteArray text;
+  if (XGetWindowProperty(Connection(), window, AtomNamed(name), 0, WholeProperty, False, type,
+                         &actualType, &format, &count, &remaining, &data) == Success &&
+      format == 8 && data != nullptr)
+    text = QByteArray(reinterpret_cast<const char*>(data), static_cast<int>(count));
+  if (data != nullptr) XFree(data);
+  return text;
 }
 
 Window XWindowOf(const QWidget& widget) { return static_cast<Window>(widget.winId()); }
@@ -172,7 +190,63 @@ QRect FrameOnScreen(const QWidget& window) {
 }
 
 QRect SettledFrameOnScreen(const QWidget& window, const QRect& expected) {
-  QTest::qWaitFor([&] { return FrameOnScreen(window) == expected; });
+  static_cast<void>(QTest::qWaitFor([&] { return FrameOnScreen(window) == expected; }));
   QTest::qWait(250);
   return FrameOnScreen(window);
+}
+
+unsigned long ProcessWindow(long long pid, const QString& title) {
+  Display* display = Connection();
+  if (display == nullptr) return 0;
+  // Managers put the program's window inside frames of their own, a level or
+  // two below the root.
+  std::vector<Window> level{DefaultRootWindow(display)};
+  for (int depth = 0; depth < 4 && !level.empty(); ++depth) {
+    std::vector<Window> next;
+    for (Window parent : level) {
+      Window root = 0, grandparent = 0;
+      Window* children = nullptr;
+      unsigned count = 0;
+      if (!XQueryTree(display, parent, &root, &grandparent, &children, &count)) continue;
+      next.insert(next.end(), children, children + count);
+      if (children != nullptr) XFree(children);
+    }
+    for (Window window : next) {
+      const auto owner = PropertyItems(window, "_NET_WM_PID", XA_CARDINAL);
+      if (owner.size() == 1 && static_cast<long long>(owner.front()) == pid &&
+          QString::fromUtf8(TextProperty(window, "_NET_WM_NAME", AtomNamed("UTF8_STRING"))) ==
+              title)
+        return window;
+    }
+    level = std::move(next);
+  }
+  return 0;
+}
+
+QStringList WindowClass(unsigned long window) {
+  // Two names, each ended by a zero byte.
+  QStringList names =
+      QString::fromLocal8Bit(TextProperty(window, "WM_CLASS", XA_STRING)).split(QChar(0));
+  if (!names.isEmpty() && names.back().isEmpty()) names.removeLast();
+  return names;
+}
+
+QImage WindowIcon(unsigned long window) {
+  // Pictures one after another: width, height, then one ARGB value per pixel.
+  const auto items = PropertyItems(window, "_NET_WM_ICON", XA_CARDINAL);
+  QImage largest;
+  for (std::size_t at = 0; at + 2 <= items.size();) {
+    const auto width = static_cast<int>(items[at]);
+    const auto height = static_cast<int>(items[at + 1]);
+    const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    if (width <= 0 || height <= 0 || at + 2 + pixels > items.size()) break;
+    if (width * height > largest.width() * largest.height()) {
+      largest = QImage(width, height, QImage::Format_ARGB32);
+      for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+          largest.setPixel(x, y, static_cast<QRgb>(items[at + 2 + y * width + x]));
+    }
+    at += 2 + pixels;
+  }
+  return largest;
 }

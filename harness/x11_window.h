@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -33,6 +34,19 @@ QRect FrameOnScreen(const QWidget& window);
 // (or five seconds have passed) and then a quarter of a second more, in which
 // a manager or the program acting late would move it again.
 QRect SettledFrameOnScreen(const QWidget& window, const QRect& expected);
+
+// The top-level window of process `pid` captioned `title` as the X server has
+// it (a window of another program, not a QWidget of this one); 0 when there
+// is none.
+unsigned long ProcessWindow(long long pid, const QString& title);
+
+// The instance and class names (WM_CLASS) of an X window, by which taskbars
+// match it to its desktop entry.
+QStringList WindowClass(unsigned long window);
+
+// The largest picture in the icon an X window carries (_NET_WM_ICON); null
+// when it carries none.
+QImage WindowIcon(unsigned long window);
 
 // True when the manager's frame of `upper` is stacked above that of `lower`.
 bool StackedAbove(const QWidget& upper, const QWidget& lower);

@@ -55,7 +55,23 @@ class CommandsTest : public QObject {
   Q_OBJECT
 
  private slots:
+  void initTestCase() {
+    StartLocale = QLocale();
+    StartTranslators = qApp->findChildren<QTranslator*>();
+  }
+
   void init() { ResetStartState(); }
+
+  // A test that changes the language, even one that fails half-way, leaves
+  // the next one the locale and translations the process started with.
+  void cleanup() {
+    QLocale::setDefault(StartLocale);
+    for (QTranslator* translator : qApp->findChildren<QTranslator*>()) {
+      if (StartTranslators.contains(translator)) continue;
+      QCoreApplication::removeTranslator(translator);
+      delete translator;
+    }
+  }
 
   void menuBarHasItsItemsInOrder() {
     const auto window = ShowNewWindow();
@@ -436,11 +452,6 @@ class CommandsTest : public QObject {
     });
     TriggerMenuItem(*window, "N3");
     QTRY_VERIFY(!buttons.isEmpty());
-    for (QTranslator* translator : qApp->findChildren<QTranslator*>()) {
-      QCoreApplication::removeTranslator(translator);
-      delete translator;
-    }
-    QLocale::setDefault(QLocale::c());
     QVERIFY2(buttons.contains("Отмена"), qPrintable(buttons.join(", ")));
     QVERIFY(!buttons.contains("Cancel"));
     QCOMPARE(window->findChild<QAction*>("N2")->text(), QString("Цвет "));
@@ -461,6 +472,10 @@ class CommandsTest : public QObject {
     QCOMPARE(QCoreApplication::exec(), 0);
     QVERIFY(!window->isVisible());
   }
+
+ private:
+  QLocale StartLocale;
+  QList<QTranslator*> StartTranslators;
 };
 
 ZELVRA_GUI_TEST_MAIN(CommandsTest)

@@ -1,5 +1,7 @@
 #include <GL/gl.h>
 
+#include <QFileInfo>
+#include <QProcess>
 #include <QScreen>
 #include <QWindow>
 #include <cmath>
@@ -94,19 +96,30 @@ class WindowTest : public QObject {
     QTRY_COMPARE(form.frameGeometry(), moved);
   }
 
-  // The icon the desktop entry names, on the running window, and the entry's
-  // name, by which taskbars match the window to it.
+  // The program itself, started as a user starts it, shows the icon the
+  // desktop entry names on its window, and the class by which taskbars match
+  // the window to the entry (on X they match it to the entry's file name), as
+  // the X server has them.
   void windowCarriesIconAndDesktopEntry() {
-    const auto window = ShowNewWindow();
-    QCOMPARE(QGuiApplication::desktopFileName(), QString("zelvra"));
-    const QImage icon = window->windowIcon().pixmap(64).toImage();
-    QVERIFY(!icon.isNull());
+    QProcess program;
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(ZELVRA_PROGRAM, {});
+    QVERIFY(program.waitForStarted());
+    unsigned long window = 0;
+    QTRY_VERIFY_WITH_TIMEOUT((window = ProcessWindow(program.processId(), "FrmGL")) != 0, 30000);
+    const QString entry = QFileInfo(ZELVRA_DESKTOP_FILE).completeBaseName();
+    QTRY_COMPARE(WindowClass(window), QStringList({entry, entry}));
+    QTRY_VERIFY(!WindowIcon(window).isNull());
+    const QImage icon = WindowIcon(window);
+    program.terminate();
+    QVERIFY(program.waitForFinished());
+
     QImage installed(ZELVRA_ICON_FILE);
     QVERIFY(!installed.isNull());
     const QImage expected =
         installed.scaled(icon.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    QVERIFY(DifferingPixelShare(icon, expected, 8) < 0.01);
-    QTRY_VERIFY(HasWindowProperty(*window, "_NET_WM_ICON"));
+    QVERIFY2(DifferingPixelShare(icon, expected, 8) < 0.01,
+             qPrintable(QString("%1 x %2").arg(icon.width()).arg(icon.height())));
   }
 
   void startsWithBackgroundOnly() {
