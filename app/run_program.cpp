@@ -9,6 +9,10 @@
 int RunProgram(char* programPath) {
   PrepareGraphics();
   TStartUpCheck check;
+  if (const QString problem = check.ChooseWindowSystem(); !problem.isEmpty()) {
+    TStartUpCheck::Report(problem);
+    return 1;
+  }
   // The program takes no arguments: Qt sees only the program's own path, so
   // none of its options (style sheet, geometry, layout direction, display,
   // platform ...) can change what the program does.

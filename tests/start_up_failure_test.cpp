@@ -1,9 +1,12 @@
 // Runs the built program where it cannot work: no display, a display that is
-// not there, a stale X socket, OpenGL switched off or without its driver, a
-// window system that shows nothing, an 8-bit screen. Each time it must say
+// not there, a stale X socket, a Wayland session whose compositor is gone or
+// whose Qt lacks the Wayland plug-in, OpenGL switched off or without its
+// driver, a window system nobody sees, an 8-bit screen. Each time it must say
 // what is missing in one line on standard error and end with status 1: no
-// abort, no crash, no black window. Where it also shows an error box, the
-// test closes the box as a window manager's close button would.
+// abort, no crash, no black window, nothing left waiting or listening. Where
+// it also shows an error box, the test closes the box as a window manager's
+// close button would. Where a Wayland session fails but an X display is
+// there, the program must open its window on X and say nothing.
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -13,7 +16,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLibraryInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <cstring>
 #include <memory>
@@ -23,6 +28,10 @@ namespace {
 constexpr int ProcessMilliseconds = 60'000;
 
 enum class TDisplay { Unset, NobodyThere, StaleSocket, TrueColour, EightBit };
+// WAYLAND_DISPLAY: unset, or the socket of a compositor that is gone.
+enum class TWayland { Unset, StaleSocket };
+// The program as built, or a copy whose Qt finds no Wayland plug-in.
+enum class TProgram { Built, WithoutWaylandPlugin };
 
 // An X server of its own for the test, on a display number it picks itself.
 class TXServer {
@@ -63,6 +72,7 @@ int FreeDisplayNumber(int from) {
 // The socket an X server leaves behind when it dies: the file is there, but
 // nobody listens on it.
 bool MakeStaleSocket(const QString& path) {
+  if (QFile::exists(path)) return false;
   QDir().mkpath(QFileInfo(path).path());
   const int socketFd = ::socket(AF_UNIX, SOCK_STREAM, 0);
   if (socketFd < 0) return false;
@@ -132,9 +142,31 @@ int CloseWindowsTitled(const QString& display, const QByteArray& title) {
   return closed;
 }
 
+// A copy of the program beside a qt.conf that points Qt to a plug-in folder
+// like the installed one, but without the Wayland platform plug-in: what a
+// user without the package qt6-wayland has.
+bool CopyProgramWithoutWaylandPlugin(const QString& folder) {
+  const QDir installed(QLibraryInfo::path(QLibraryInfo::PluginsPath));
+  const QDir copy(folder);
+  if (!copy.mkpath("plugins/platforms")) return false;
+  for (const QString& kind : installed.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+    if (kind != "platforms" &&
+        !QFile::link(installed.filePath(kind), copy.filePath("plugins/" + kind)))
+      return false;
+  QFile configuration(copy.filePath("qt.conf"));
+  return QFile::link(installed.filePath("platforms/libqxcb.so"),
+                     copy.filePath("plugins/platforms/libqxcb.so")) &&
+         QFile::copy(ZELVRA_PROGRAM, copy.filePath("zelvra")) &&
+         configuration.open(QIODevice::WriteOnly) &&
+         configuration.write("[Paths]\nPlugins=" + QFile::encodeName(copy.filePath("plugins")) +
+                             '\n') > 0;
+}
+
 }  // namespace
 
 Q_DECLARE_METATYPE(TDisplay)
+Q_DECLARE_METATYPE(TWayland)
+Q_DECLARE_METATYPE(TProgram)
 
 class StartUpFailureTest : public QObject {
   Q_OBJECT
@@ -148,70 +180,80 @@ class StartUpFailureTest : public QObject {
     QVERIFY(MakeStaleSocket(StaleSocket));
     StaleDisplay = QString(":%1").arg(stale);
     NobodyThere = QString(":%1").arg(FreeDisplayNumber(stale + 1));
+    // The Wayland sockets live in a runtime folder of the test's own.
+    QVERIFY(RuntimeFolder.isValid());
+    QVERIFY(MakeStaleSocket(RuntimeFolder.filePath(StaleWaylandSocket)));
+    QVERIFY(ProgramFolder.isValid());
+    QVERIFY(CopyProgramWithoutWaylandPlugin(ProgramFolder.path()));
   }
 
   void cleanupTestCase() { QFile::remove(StaleSocket); }
 
   void saysWhatIsMissingAndEndsWithStatusOne_data() {
     QTest::addColumn<TDisplay>("display");
+    QTest::addColumn<TWayland>("wayland");
+    QTest::addColumn<TProgram>("program");
     QTest::addColumn<QStringList>("settings");
     QTest::addColumn<QString>("saying");  // part of the line on standard error
     QTest::addColumn<bool>("box");        // an error box shows the same
 
-    QTest::newRow("no DISPLAY") << TDisplay::Unset << QStringList() << "DISPLAY is not set"
-                                << false;
-    QTest::newRow("nobody at DISPLAY")
-        << TDisplay::NobodyThere << QStringList() << "could not be opened" << false;
-    QTest::newRow("stale socket") << TDisplay::StaleSocket << QStringList() << "could not be opened"
-                                  << false;
-    QTest::newRow("OpenGL integration off")
-        << TDisplay::TrueColour << QStringList{"QT_XCB_GL_INTEGRATION=none"}
-        << "OpenGL could not be started" << true;
-    QTest::newRow("no OpenGL driver")
-        << TDisplay::TrueColour << QStringList{"LIBGL_DRIVERS_PATH=/nonexistent"}
-        << "LIBGL_DRIVERS_PATH" << true;
-    QTest::newRow("offscreen window system")
-        << TDisplay::TrueColour << QStringList{"QT_QPA_PLATFORM=offscreen"}
-        << "\"offscreen\" named by QT_QPA_PLATFORM" << false;
-    QTest::newRow("unknown window system")
-        << TDisplay::TrueColour << QStringList{"QT_QPA_PLATFORM=nonexistent"}
-        << "\"nonexistent\" named by QT_QPA_PLATFORM" << false;
+    const auto row = [](const char* name, TDisplay display, QStringList settings, QString saying,
+                        bool box, TWayland wayland = TWayland::Unset,
+                        TProgram program = TProgram::Built) {
+      QTest::newRow(name) << display << wayland << program << settings << saying << box;
+    };
+    row("no display of either kind", TDisplay::Unset, {},
+        "neither WAYLAND_DISPLAY nor DISPLAY is set", false);
+    row("nobody at DISPLAY", TDisplay::NobodyThere, {}, "could not be opened", false);
+    row("stale socket", TDisplay::StaleSocket, {}, "could not be opened", false);
+    row("Wayland compositor gone", TDisplay::Unset, {},
+        "compositor \"wayland-gone\" named by WAYLAND_DISPLAY could not be reached", false,
+        TWayland::StaleSocket);
+    row("no Wayland plug-in", TDisplay::Unset, {}, "Install the package qt6-wayland", false,
+        TWayland::StaleSocket, TProgram::WithoutWaylandPlugin);
+    row("Wayland plug-in asked for and missing", TDisplay::TrueColour, {"QT_QPA_PLATFORM=wayland"},
+        "set QT_QPA_PLATFORM to xcb", false, TWayland::StaleSocket, TProgram::WithoutWaylandPlugin);
+    row("OpenGL integration off", TDisplay::TrueColour, {"QT_XCB_GL_INTEGRATION=none"},
+        "OpenGL could not be started", true);
+    row("no OpenGL driver", TDisplay::TrueColour, {"LIBGL_DRIVERS_PATH=/nonexistent"},
+        "LIBGL_DRIVERS_PATH", true);
+    // Window systems nobody sees are refused before they start: none may
+    // listen on a port (vnc), take over a console (eglfs, linuxfb) or wait in
+    // an error box nobody can close.
+    for (const char* platform :
+         {"offscreen", "minimal", "vnc", "vkkhrdisplay", "eglfs", "linuxfb", "nonexistent"})
+      row(qPrintable(QString("%1 window system").arg(platform)), TDisplay::TrueColour,
+          {QString("QT_QPA_PLATFORM=") + platform},
+          QString("\"%1\" named by QT_QPA_PLATFORM").arg(platform), false);
     // Qt cannot paint on it, so a box would map all black; only the line.
-    QTest::newRow("8-bit screen") << TDisplay::EightBit << QStringList() << "8-bit colour" << false;
+    row("8-bit screen", TDisplay::EightBit, {}, "8-bit colour", false);
   }
 
   void saysWhatIsMissingAndEndsWithStatusOne() {
     QFETCH(TDisplay, display);
+    QFETCH(TWayland, wayland);
+    QFETCH(TProgram, program);
     QFETCH(QStringList, settings);
     QFETCH(QString, saying);
     QFETCH(bool, box);
 
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove("DISPLAY");
-    environment.remove("QT_QPA_PLATFORM");
-    const QString displayName = DisplayName(display);
-    if (!displayName.isEmpty()) environment.insert("DISPLAY", displayName);
-    for (const QString& setting : settings)
-      environment.insert(setting.section('=', 0, 0), setting.section('=', 1));
-
-    QProcess program;
-    program.setProcessEnvironment(environment);
-    program.start(ZELVRA_PROGRAM, QStringList());
-    QVERIFY(program.waitForStarted());
+    QProcess running;
+    Start(running, display, wayland, program, settings);
     // A box is asked to close for as long as the program runs: a window can
     // be mapped again under a new id before it takes input.
-    const QByteArray title = QFileInfo(ZELVRA_PROGRAM).fileName().toUtf8();
+    const QString displayName = DisplayName(display);
+    const QByteArray title = "zelvra";
     int boxesClosed = 0;
-    QElapsedTimer running;
-    running.start();
-    while (!program.waitForFinished(200) && running.elapsed() < ProcessMilliseconds)
+    QElapsedTimer clock;
+    clock.start();
+    while (!running.waitForFinished(200) && clock.elapsed() < ProcessMilliseconds)
       if (box) boxesClosed += CloseWindowsTitled(displayName, title);
-    QVERIFY2(program.state() == QProcess::NotRunning, "the program did not end");
+    QVERIFY2(running.state() == QProcess::NotRunning, "the program did not end");
     QCOMPARE(boxesClosed > 0, box);
 
-    const QString errors = QString::fromLocal8Bit(program.readAllStandardError());
-    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-    QVERIFY2(program.exitCode() == 1, qPrintable(errors));
+    const QString errors = QString::fromLocal8Bit(running.readAllStandardError());
+    QCOMPARE(running.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(running.exitCode() == 1, qPrintable(errors));
     // One line of ours; OpenGL's driver may explain its own failure before it.
     QStringList ours;
     for (const QString& line : errors.split('\n', Qt::SkipEmptyParts)) {
@@ -225,7 +267,52 @@ class StartUpFailureTest : public QObject {
     QVERIFY2(ours.front().contains(saying), qPrintable(ours.front()));
   }
 
+  // A Wayland session the program cannot use, with an X display beside it
+  // (XWayland): the window opens on X, and nothing on standard error tells of
+  // the Wayland attempt.
+  void waylandFailingFallsBackToXQuietly_data() {
+    QTest::addColumn<TProgram>("program");
+    QTest::newRow("compositor gone") << TProgram::Built;
+    QTest::newRow("no Wayland plug-in") << TProgram::WithoutWaylandPlugin;
+  }
+
+  void waylandFailingFallsBackToXQuietly() {
+    QFETCH(TProgram, program);
+    QProcess running;
+    Start(running, TDisplay::TrueColour, TWayland::StaleSocket, program, {});
+    // The main window, closed as a window manager's close button would.
+    int closed = 0;
+    QElapsedTimer clock;
+    clock.start();
+    while (!running.waitForFinished(200) && clock.elapsed() < ProcessMilliseconds)
+      closed += CloseWindowsTitled(TrueColourServer.Display, "FrmGL");
+    QVERIFY2(running.state() == QProcess::NotRunning, "the program did not end");
+    const QString errors = QString::fromLocal8Bit(running.readAllStandardError());
+    QVERIFY2(closed > 0, qPrintable("no main window showed on the X display: " + errors));
+    QCOMPARE(running.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(running.exitCode(), 0);
+    QCOMPARE(errors, QString());
+  }
+
  private:
+  void Start(QProcess& running, TDisplay display, TWayland wayland, TProgram program,
+             const QStringList& settings) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+      environment.remove(name);
+    environment.insert("XDG_RUNTIME_DIR", RuntimeFolder.path());
+    const QString displayName = DisplayName(display);
+    if (!displayName.isEmpty()) environment.insert("DISPLAY", displayName);
+    if (wayland == TWayland::StaleSocket) environment.insert("WAYLAND_DISPLAY", StaleWaylandSocket);
+    for (const QString& setting : settings)
+      environment.insert(setting.section('=', 0, 0), setting.section('=', 1));
+    running.setProcessEnvironment(environment);
+    running.start(
+        program == TProgram::Built ? QString(ZELVRA_PROGRAM) : ProgramFolder.filePath("zelvra"),
+        QStringList());
+    QVERIFY(running.waitForStarted());
+  }
+
   QString DisplayName(TDisplay display) const {
     switch (display) {
       case TDisplay::Unset:
@@ -247,6 +334,9 @@ class StartUpFailureTest : public QObject {
   QString StaleSocket;
   QString StaleDisplay;
   QString NobodyThere;
+  const QString StaleWaylandSocket = "wayland-gone";
+  QTemporaryDir RuntimeFolder;
+  QTemporaryDir ProgramFolder;
 };
 
 QTEST_GUILESS_MAIN(StartUpFailureTest)
