@@ -1,3 +1,7 @@
 #include "run_program.h"
+#include "standard_streams.h"
 
-int main(int, char* argv[]) { return RunProgram(argv[0]); }
+int main(int, char* argv[]) {
+  OpenClosedStandardStreams();
+  return RunProgram(argv[0]);
+}

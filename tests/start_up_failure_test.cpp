@@ -10,7 +10,6 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
-#include <xcb/xcb.h>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -21,45 +20,16 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstring>
-#include <memory>
+
+#include "program_windows.h"
 
 namespace {
-
-constexpr int ProcessMilliseconds = 60'000;
 
 enum class TDisplay { Unset, NobodyThere, StaleSocket, TrueColour, EightBit };
 // WAYLAND_DISPLAY: unset, or the socket of a compositor that is gone.
 enum class TWayland { Unset, StaleSocket };
 // The program as built, or a copy whose Qt finds no Wayland plug-in.
 enum class TProgram { Built, WithoutWaylandPlugin };
-
-// An X server of its own for the test, on a display number it picks itself.
-class TXServer {
- public:
-  bool Start(int depth) {
-    // Only its display number is read; its log must not fill a pipe.
-    Server.setStandardErrorFile(QProcess::nullDevice());
-    // The server is not under test: no sanitizer runtime preloaded into it.
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove("LD_PRELOAD");
-    Server.setProcessEnvironment(environment);
-    Server.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0",
-                          QString("1024x768x%1").arg(depth)});
-    if (!Server.waitForStarted()) return false;
-    while (!Server.canReadLine())
-      if (!Server.waitForReadyRead(ProcessMilliseconds)) return false;
-    Display = ":" + QString::fromLatin1(Server.readLine()).trimmed();
-    return true;
-  }
-  ~TXServer() {
-    Server.terminate();
-    Server.waitForFinished();
-  }
-  QString Display;
-
- private:
-  QProcess Server;
-};
 
 // A display number with neither a socket nor a lock file.
 int FreeDisplayNumber(int from) {
@@ -82,64 +52,6 @@ bool MakeStaleSocket(const QString& path) {
   const bool bound = ::bind(socketFd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
   ::close(socketFd);
   return bound;
-}
-
-xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
-  const xcb_intern_atom_cookie_t cookie =
-      xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name);
-  std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-      xcb_intern_atom_reply(connection, cookie, nullptr), &std::free);
-  return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-}
-
-QByteArray WindowName(xcb_connection_t* connection, xcb_window_t window) {
-  const xcb_get_property_cookie_t cookie =
-      xcb_get_property(connection, 0, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 0, 256);
-  std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
-      xcb_get_property_reply(connection, cookie, nullptr), &std::free);
-  if (!reply) return {};
-  return QByteArray(static_cast<const char*>(xcb_get_property_value(reply.get())),
-                    xcb_get_property_value_length(reply.get()));
-}
-
-bool Viewable(xcb_connection_t* connection, xcb_window_t window) {
-  std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> reply(
-      xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window),
-                                      nullptr),
-      &std::free);
-  return reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
-}
-
-// Asks every shown top-level window titled `title` to close, the way a
-// window manager's close button does; the number of windows asked.
-int CloseWindowsTitled(const QString& display, const QByteArray& title) {
-  xcb_connection_t* connection = xcb_connect(qPrintable(display), nullptr);
-  int closed = 0;
-  if (xcb_connection_has_error(connection) == 0) {
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-    const xcb_atom_t protocols = Atom(connection, "WM_PROTOCOLS");
-    const xcb_atom_t deleteWindow = Atom(connection, "WM_DELETE_WINDOW");
-    std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(
-        xcb_query_tree_reply(connection, xcb_query_tree(connection, root), nullptr), &std::free);
-    const xcb_window_t* children = tree ? xcb_query_tree_children(tree.get()) : nullptr;
-    for (int i = 0; tree && i < xcb_query_tree_children_length(tree.get()); ++i) {
-      if (!Viewable(connection, children[i]) || WindowName(connection, children[i]) != title)
-        continue;
-      xcb_client_message_event_t message{};
-      message.response_type = XCB_CLIENT_MESSAGE;
-      message.format = 32;
-      message.window = children[i];
-      message.type = protocols;
-      message.data.data32[0] = deleteWindow;
-      message.data.data32[1] = XCB_CURRENT_TIME;
-      xcb_send_event(connection, 0, children[i], XCB_EVENT_MASK_NO_EVENT,
-                     reinterpret_cast<const char*>(&message));
-      ++closed;
-    }
-    xcb_flush(connection);
-  }
-  xcb_disconnect(connection);
-  return closed;
 }
 
 // A copy of the program beside a qt.conf that points Qt to a plug-in folder

@@ -1,0 +1,13 @@
+#include "standard_streams.h"
+
+#include <fcntl.h>
+
+#include <cerrno>
+
+void OpenClosedStandardStreams() {
+  for (int stream = 0; stream <= 2; ++stream) {
+    if (fcntl(stream, F_GETFD) != -1 || errno != EBADF) continue;
+    // Descriptors below `stream` are open by now, so open takes the lowest free one: `stream`.
+    open("/dev/null", O_RDWR);
+  }
+}
