@@ -71,7 +71,9 @@ QMatrix4x4 ExpectedBaseView() {
   return view;
 }
 
-QImage RenderFrame(TFrmGL& form) { return form.SceneView()->grabFramebuffer(); }
+QImage RenderFrame(TFrmGL& form, TCubeDrawing drawing) {
+  return form.SceneView()->grabFramebuffer(drawing);
+}
 
 QColor CentrePixel(const QImage& frame) {
   return frame.pixelColor(frame.width() / 2, frame.height() / 2);
@@ -99,9 +101,8 @@ void SetSceneView(TFrmGL& form, const TSceneView& view) {
 }
 
 QImage PictureOf(TFrmGL& form, TCubeDrawing drawing, const TSceneView& view) {
-  form.CubeDrawing = drawing;
   SetSceneView(form, view);
-  return RenderFrame(form);
+  return RenderFrame(form, drawing);
 }
 
 double DifferingPixelShare(const QImage& a, const QImage& b, int tolerance) {

@@ -37,8 +37,8 @@ QRect ContextViewport(TFrmGL& form);
 // The eye, 9 units back, looking at the sponge tilted 70 degrees about (1,0,1).
 QMatrix4x4 ExpectedBaseView();
 
-// Paints one frame and reads it back.
-QImage RenderFrame(TFrmGL& form);
+// Paints one frame, the cubes as `drawing` says, and reads it back.
+QImage RenderFrame(TFrmGL& form, TCubeDrawing drawing = TCubeDrawing::Batched);
 
 // The start-up background colour (0.4, 0.7, 0.9) as the frame shows it.
 inline const QColor DefaultBackground(102, 179, 230);

@@ -127,14 +127,16 @@ void TFrmGL::FormResize() {
   Repaint();
 }
 
-TFrameReport TFrmGL::PaintScene() {
+TFrameReport TFrmGL::PaintScene(TCubeDrawing drawing) {
   CopyCubeCentres();
-  return FramePainter.Paint({.Cubes = CopiedCubes(),
-                             .BackColor = BackColor,
-                             .CubeColor = CubeColor,
-                             .Filled = NormalView,
-                             .ZoomFactor = ZoomFactor,
-                             .Drawing = CubeDrawing});
+  const TFrameReport report = FramePainter.Paint({.Cubes = CopiedCubes(),
+                                                  .BackColor = BackColor,
+                                                  .CubeColor = CubeColor,
+                                                  .Filled = NormalView,
+                                                  .ZoomFactor = ZoomFactor,
+                                                  .Drawing = drawing});
+  ZoomFactor = 1.0L;
+  return report;
 }
 
 void TFrmGL::CopyCubeCentres() {
