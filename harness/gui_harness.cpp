@@ -11,15 +11,8 @@
 #include "unit2.h"
 
 void ResetStartState() {
-  // CubeListVersion is left to grow: a painter that has seen a list must see
-  // every later change as one.
-  CubeCount = 0;
-  CubeEdge = 0.0L;
-  ZoomFactor = 1.0L;
-  NormalView = true;
-  MouseDragging = false;
-  LastMouseX = 0;
-  LastMouseY = 0;
+  ClearCubeList();
+  ResetWindowState();
   for (QWidget* widget : QApplication::topLevelWidgets()) {
     QVERIFY2(qobject_cast<TFrmGL*>(widget) == nullptr,
              "a main window of an earlier test is still open");

@@ -22,6 +22,14 @@ bool MouseDragging = false;
 int LastMouseX = 0;
 int LastMouseY = 0;
 
+void ResetWindowState() {
+  ZoomFactor = 1.0L;
+  NormalView = true;
+  MouseDragging = false;
+  LastMouseX = 0;
+  LastMouseY = 0;
+}
+
 namespace {
 
 const QPoint OuterPosition(37, 5);

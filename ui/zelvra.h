@@ -27,6 +27,11 @@ extern bool MouseDragging;
 extern int LastMouseX;
 extern int LastMouseY;
 
+// Puts the module-level state above back as the program starts: no pending
+// zoom, the normal view, no drag, last mouse position (0, 0). Everything else
+// of the main window comes new with each TFrmGL.
+void ResetWindowState();
+
 // The main window: the sponge in a lit perspective view on a coloured
 // background, inside an OpenGL context that lives as long as the window. It
 // owns its drawing area and its display-mode dialog, created hidden.
