@@ -55,10 +55,10 @@ struct TTimedFrame {
 
 // One frame drawn and presented the way a repaint request does it; the clock
 // stops once the renderer has finished.
-TTimedFrame TimedFrame(TFrmGL& form) {
+TTimedFrame TimedFrame(TFrmGL& form, TCubeDrawing drawing = TCubeDrawing::Batched) {
   QElapsedTimer timer;
   timer.start();
-  const TFrameReport report = form.SceneView()->PaintNow();
+  const TFrameReport report = form.SceneView()->PaintNow(drawing);
   form.SceneView()->makeCurrent();
   glFinish();
   form.SceneView()->doneCurrent();
@@ -71,7 +71,7 @@ double DrawingMilliseconds(TFrmGL& form) {
   form.SceneView()->makeCurrent();
   QElapsedTimer timer;
   timer.start();
-  form.PaintScene();
+  form.PaintScene(TCubeDrawing::Batched);
   glFinish();
   const double milliseconds = static_cast<double>(timer.nsecsElapsed()) / 1e6;
   form.SceneView()->doneCurrent();
@@ -147,7 +147,6 @@ struct TLevelTimings {
 // The batched drawing, `frames` frames per view after one that takes up the
 // pending zoom.
 TLevelTimings BatchedMilliseconds(TFrmGL& form, const std::vector<TBenchView>& views, int frames) {
-  form.CubeDrawing = TCubeDrawing::Batched;
   TLevelTimings timings{0.0, -1.0, "", 0.0, 0.0};
   std::vector<double> frameTimes;
   std::vector<double> sortingTimes;
@@ -177,11 +176,11 @@ TLevelTimings BatchedMilliseconds(TFrmGL& form, const std::vector<TBenchView>& v
 
 // The reference drawing in the base view, median.
 double ReferenceMilliseconds(TFrmGL& form, int frames) {
-  form.CubeDrawing = TCubeDrawing::Reference;
   SetSceneView(form, SceneViews[0]);
-  TimedFrame(form);
+  TimedFrame(form, TCubeDrawing::Reference);
   std::vector<double> times;
-  for (int frame = 0; frame < frames; ++frame) times.push_back(TimedFrame(form).Milliseconds);
+  for (int frame = 0; frame < frames; ++frame)
+    times.push_back(TimedFrame(form, TCubeDrawing::Reference).Milliseconds);
   return Median(times);
 }
 
@@ -270,7 +269,6 @@ void PrepareCounter(TVisibleRectangleCounter& counter) {
 // shows, counted by the benchmark alone from a picture of rectangle numbers.
 TLevelRectangles CountRectangles(TFrmGL& form, const std::vector<TBenchView>& views,
                                  TVisibleRectangleCounter& counter) {
-  form.CubeDrawing = TCubeDrawing::Batched;
   TLevelRectangles counts;
   counts.Worst.Sent = -1;
   for (const TBenchView& view : views) {
@@ -355,7 +353,6 @@ TLevelResult MeasureLevel(TFrmGL& form, int level, const std::vector<TBenchView>
   preparing.start();
   form.PrepareCubeDrawing();
   result.Rebuild = static_cast<double>(preparing.nsecsElapsed()) / 1e6;
-  form.CubeDrawing = TCubeDrawing::Batched;
   SetSceneView(form, SceneViews[0]);
   result.BaseSent = TimedFrame(form).Report.RectanglesSent;
   result.Reference = ReferenceMilliseconds(form, ReferenceFramesPerView[level]);

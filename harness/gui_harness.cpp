@@ -11,15 +11,8 @@
 #include "unit2.h"
 
 void ResetStartState() {
-  // CubeListVersion is left to grow: a painter that has seen a list must see
-  // every later change as one.
-  CubeCount = 0;
-  CubeEdge = 0.0L;
-  ZoomFactor = 1.0L;
-  NormalView = true;
-  MouseDragging = false;
-  LastMouseX = 0;
-  LastMouseY = 0;
+  ClearCubeList();
+  ResetWindowState();
   for (QWidget* widget : QApplication::topLevelWidgets()) {
     QVERIFY2(qobject_cast<TFrmGL*>(widget) == nullptr,
              "a main window of an earlier test is still open");
@@ -71,7 +64,9 @@ QMatrix4x4 ExpectedBaseView() {
   return view;
 }
 
-QImage RenderFrame(TFrmGL& form) { return form.SceneView()->grabFramebuffer(); }
+QImage RenderFrame(TFrmGL& form, TCubeDrawing drawing) {
+  return form.SceneView()->grabFramebuffer(drawing);
+}
 
 QColor CentrePixel(const QImage& frame) {
   return frame.pixelColor(frame.width() / 2, frame.height() / 2);
@@ -99,9 +94,8 @@ void SetSceneView(TFrmGL& form, const TSceneView& view) {
 }
 
 QImage PictureOf(TFrmGL& form, TCubeDrawing drawing, const TSceneView& view) {
-  form.CubeDrawing = drawing;
   SetSceneView(form, view);
-  return RenderFrame(form);
+  return RenderFrame(form, drawing);
 }
 
 double DifferingPixelShare(const QImage& a, const QImage& b, int tolerance) {

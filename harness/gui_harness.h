@@ -16,12 +16,12 @@
 // Tools for the tests, the benchmark and the screenshot maker that drive the
 // real main window under X (Xvfb in CI).
 
-// Puts the program back as it starts, for the start of each test: no cubes,
-// edge 0, no pending zoom, the normal view, no drag and the last mouse position
-// (0, 0). The window's colours, its display-mode dialog (hidden, normal view
-// chosen) and its view start anew with each window ShowNewWindow makes; a
-// main window or dialog left over from an earlier test would carry its state
-// over, so finding one fails the test.
+// Puts the program back as it starts, for the start of each test, through the
+// model's and the main window's own resets: ClearCubeList and
+// ResetWindowState. The window's colours, its display-mode dialog (hidden,
+// normal view chosen) and its view start anew with each window ShowNewWindow
+// makes; a main window or dialog left over from an earlier test would carry
+// its state over, so finding one fails the test.
 void ResetStartState();
 
 // Resets the cube list and refines it `level` times through the window's own
@@ -37,8 +37,8 @@ QRect ContextViewport(TFrmGL& form);
 // The eye, 9 units back, looking at the sponge tilted 70 degrees about (1,0,1).
 QMatrix4x4 ExpectedBaseView();
 
-// Paints one frame and reads it back.
-QImage RenderFrame(TFrmGL& form);
+// Paints one frame, the cubes as `drawing` says, and reads it back.
+QImage RenderFrame(TFrmGL& form, TCubeDrawing drawing = TCubeDrawing::Batched);
 
 // The start-up background colour (0.4, 0.7, 0.9) as the frame shows it.
 inline const QColor DefaultBackground(102, 179, 230);

@@ -93,6 +93,13 @@ void RefineCubes() {
   ++CubeListVersion;
 }
 
+void ClearCubeList() {
+  CubeCount = 0;
+  CubeEdge = 0.0L;
+  ++CubeListVersion;
+  LastChange = {};
+}
+
 void UndoCubeChange() {
   if (LastChange.Kind == TLastChange::TKind::Refine) {
     // Parent j wrote its sub-cubes to 20 (j - 1) + 1 .. 20 j, all at or after

@@ -48,6 +48,13 @@ void ResetCubes();
 // as they were.
 void RefineCubes();
 
+// Puts the list back as the program starts with it: no cubes, edge 0, and no
+// change to take back. CubeListVersion advances rather than going back to 0,
+// so that drawing prepared for an earlier list never takes a later one for
+// it. Entries of CubeCentres stay as they are; beyond CubeCount they are never
+// read. Never fails.
+void ClearCubeList();
+
 // Takes back the last ResetCubes or RefineCubes, for a command that cannot
 // finish once the list has changed (the drawing for the new list could not be
 // prepared). CubeCount, CubeEdge, CubeListVersion and entries 1..CubeCount of

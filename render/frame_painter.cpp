@@ -11,10 +11,9 @@ void ClearFrame(TColorTriple backColor) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
-void ApplyZoom(long double& zoomFactor) {
+void ApplyZoom(long double zoomFactor) {
   const auto scale = static_cast<GLfloat>(zoomFactor);
   glScalef(scale, scale, scale);
-  zoomFactor = 1.0L;
 }
 
 }  // namespace

@@ -12,8 +12,8 @@ struct TFrameInput {
   TColorTriple CubeColor;
   // True draws filled, lit cubes; false only the edges a solid sponge shows.
   bool Filled;
-  // Pending zoom factor, folded into the view by the frame and set back to 1.
-  long double& ZoomFactor;
+  // Pending zoom factor, folded into the view by the frame.
+  long double ZoomFactor;
   TCubeDrawing Drawing;
 };
 
@@ -29,9 +29,9 @@ class TFramePainter {
 
   // Clears to the background colour, multiplies the pending zoom onto the
   // model-view matrix as one uniform scale (it stays there, so zoom
-  // accumulates until the next view set-up) and sets it back to 1, then draws
-  // the cubes. Leaves the model-view matrix stack as deep as it found it.
-  // Never allocates; a list that was not prepared is drawn cube by cube.
+  // accumulates until the next view set-up), then draws the cubes. Leaves the model-view matrix
+  // stack as deep as it found it. Never allocates; a list that was not prepared is drawn cube by
+  // cube.
   TFrameReport Paint(const TFrameInput& input);
 
  private:

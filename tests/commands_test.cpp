@@ -75,9 +75,9 @@ class CommandsTest : public QObject {
 
   void menuBarHasItsItemsInOrder() {
     const auto window = ShowNewWindow();
-    QCOMPARE(window->MainMenu1->objectName(), QString("MainMenu1"));
+    QCOMPARE(window->menuBar()->objectName(), QString("MainMenu1"));
     QStringList bar;
-    for (QAction* item : window->MainMenu1->actions())
+    for (QAction* item : window->menuBar()->actions())
       bar << item->objectName() + "=" + item->text();
     QCOMPARE(bar, QStringList({"N1=Прочитать", "N2=Цвет ", "N5=Размер", "N8=Форма выдачи",
                                "Zelvra1=Zelvra"}));
@@ -255,13 +255,13 @@ class CommandsTest : public QObject {
     } else {
       QTest::keyClick(window.get(), Qt::Key(key));
     }
-    QTRY_COMPARE(QApplication::focusWidget(), window->MainMenu1);
-    QCOMPARE(window->MainMenu1->activeAction()->objectName(), QString("N1"));
-    QTest::keyClick(window->MainMenu1, Qt::Key_Right);
-    QCOMPARE(window->MainMenu1->activeAction()->objectName(), QString("N2"));
-    QTest::keyClick(window->MainMenu1, Qt::Key_Escape);
+    QTRY_COMPARE(QApplication::focusWidget(), window->menuBar());
+    QCOMPARE(window->menuBar()->activeAction()->objectName(), QString("N1"));
+    QTest::keyClick(window->menuBar(), Qt::Key_Right);
+    QCOMPARE(window->menuBar()->activeAction()->objectName(), QString("N2"));
+    QTest::keyClick(window->menuBar(), Qt::Key_Escape);
     QVERIFY(window->isVisible());
-    QCOMPARE(window->MainMenu1->activeAction(), nullptr);
+    QCOMPARE(window->menuBar()->activeAction(), nullptr);
     // Out of the menu bar the window's own keys work again.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_U);
     QCOMPARE(ZoomFactor, 1.01L);
@@ -309,23 +309,23 @@ class CommandsTest : public QObject {
     answer(QColor(0, 255, 0), true);
     TriggerMenuItem(*window, "N4");
     QCOMPARE(offered, QColor(Qt::black));
-    QCOMPARE(window->CubeColor.g, 1.0f);
-    QCOMPARE(window->CubeColor.r, 0.0f);
+    QCOMPARE(window->PaintedCubeColor().g, 1.0f);
+    QCOMPARE(window->PaintedCubeColor().r, 0.0f);
     const QColor centre = CentrePixel(RenderFrame(*window));
     QVERIFY2(centre.green() > 150 && centre.red() < 20, qPrintable(centre.name()));
 
     answer(QColor(255, 255, 255), false);
     TriggerMenuItem(*window, "N3");
     QCOMPARE(offered, QColor(0, 255, 0));  // the last confirmed colour
-    QCOMPARE(window->BackColor.r, 0.4f);
-    QCOMPARE(window->BackColor.b, 0.9f);
+    QCOMPARE(window->PaintedBackColor().r, 0.4f);
+    QCOMPARE(window->PaintedBackColor().b, 0.9f);
 
     answer(QColor(51, 0, 255), true);
     TriggerMenuItem(*window, "N3");
     QCOMPARE(offered, QColor(0, 255, 0));  // cancel kept the earlier choice
-    QCOMPARE(window->BackColor.r, 0.2f);
-    QCOMPARE(window->BackColor.g, 0.0f);
-    QCOMPARE(window->BackColor.b, 1.0f);
+    QCOMPARE(window->PaintedBackColor().r, 0.2f);
+    QCOMPARE(window->PaintedBackColor().g, 0.0f);
+    QCOMPARE(window->PaintedBackColor().b, 1.0f);
     const QImage frame = RenderFrame(*window);
     QCOMPARE(frame.pixelColor(2, 2), QColor(51, 0, 255));
   }
@@ -431,8 +431,8 @@ class CommandsTest : public QObject {
     QCOMPARE(nested, nullptr);
     QCOMPARE(CubeCount, count);
     QCOMPARE(CubeListVersion, version);
-    QCOMPARE(form.CubeColor.r, 1.0f);
-    QCOMPARE(form.BackColor.b, 0.9f);
+    QCOMPARE(form.PaintedCubeColor().r, 1.0f);
+    QCOMPARE(form.PaintedBackColor().b, 0.9f);
     // Once the dialog is closed, commands work again.
     TriggerMenuItem(form, "N1");
     QCOMPARE(CubeListVersion, version + 1);

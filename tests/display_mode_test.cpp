@@ -312,14 +312,12 @@ class DisplayModeTest : public QObject {
     // drawn. The per-cube drawing sends every edge of every cube; without the
     // depth test none is hidden, so its picture holds every line of its own
     // hidden-line picture and more.
-    window->CubeDrawing = TCubeDrawing::Reference;
-    const QImage visibleEdges = RenderFrame(*window);
+    const QImage visibleEdges = RenderFrame(*window, TCubeDrawing::Reference);
     window->SceneView()->makeCurrent();
     glDisable(GL_DEPTH_TEST);
-    const QImage allEdges = RenderFrame(*window);
+    const QImage allEdges = RenderFrame(*window, TCubeDrawing::Reference);
     window->SceneView()->makeCurrent();
     glEnable(GL_DEPTH_TEST);
-    window->CubeDrawing = TCubeDrawing::Batched;
     QCOMPARE(LinePixelsMissingFrom(allEdges, visibleEdges), 0);
     QVERIFY(CountMiddle(allEdges).unlitRed > edgesCensus.unlitRed * 3 / 2);
 

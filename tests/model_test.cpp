@@ -195,6 +195,19 @@ TEST(CubeList, UndoAfterFailedStepChangesNothing) {
   ExpectState(before, "undo after the fifth step");
 }
 
+TEST(CubeList, ClearReturnsToStartAndLeavesNothingToUndo) {
+  for (void (*change)() : {ResetCubes, RefineCubes}) {
+    ResetCubes();
+    RefineTimes(2);
+    change();
+    const std::uint64_t version = CubeListVersion;
+    ClearCubeList();
+    ExpectState({{}, 0.0L, version + 1}, "cleared");
+    UndoCubeChange();
+    ExpectState({{}, 0.0L, version + 1}, "undo after the clear");
+  }
+}
+
 TEST(TCheckedArray, IndexOutsideDeclaredRangeRaisesRangeError) {
   const struct {
     int index;

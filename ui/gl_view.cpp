@@ -53,15 +53,15 @@ bool TGLView::makeCurrent() { return ContextCreated && Context.makeCurrent(this)
 
 void TGLView::doneCurrent() { Context.doneCurrent(); }
 
-TFrameReport TGLView::PaintNow() {
-  const TFrameReport report = DrawFrame();
+TFrameReport TGLView::PaintNow(TCubeDrawing drawing) {
+  const TFrameReport report = DrawFrame(drawing);
   Present();
   return report;
 }
 
-QImage TGLView::grabFramebuffer() {
+QImage TGLView::grabFramebuffer(TCubeDrawing drawing) {
   if (!makeCurrent()) return {};
-  DrawFrame();
+  DrawFrame(drawing);
   QImage picture(ClientWidth(), ClientHeight(), QImage::Format_RGBX8888);
   if (!picture.isNull()) {
     // Rows of four bytes need no padding; OpenGL hands them over bottom row first.
@@ -74,9 +74,9 @@ QImage TGLView::grabFramebuffer() {
   return picture;
 }
 
-TFrameReport TGLView::DrawFrame() {
+TFrameReport TGLView::DrawFrame(TCubeDrawing drawing) {
   if (!makeCurrent()) return {};
-  return Handler.PaintScene();
+  return Handler.PaintScene(drawing);
 }
 
 // Swapping the buffers of a window that is not on screen is undefined.

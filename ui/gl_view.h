@@ -40,10 +40,11 @@ class TGLView : public QWindow {
   void doneCurrent();
 
   // Paints one frame and presents it, as a repaint request does, and tells
-  // what the frame did.
-  TFrameReport PaintNow();
+  // what the frame did. The tests and the benchmark may ask for the reference
+  // drawing of the cubes instead of the batched one the program draws.
+  TFrameReport PaintNow(TCubeDrawing drawing = TCubeDrawing::Batched);
   // Paints one frame and reads it back, in device pixels, before presenting it.
-  QImage grabFramebuffer();
+  QImage grabFramebuffer(TCubeDrawing drawing = TCubeDrawing::Batched);
 
  protected:
   bool event(QEvent* event) override;
@@ -60,7 +61,7 @@ class TGLView : public QWindow {
   // Makes the context for the native window that has just been created and
   // sets up the fixed state and the view in it.
   void CreateContext();
-  TFrameReport DrawFrame();
+  TFrameReport DrawFrame(TCubeDrawing drawing);
   void Present();
 
   TSceneViewHandler& Handler;

@@ -11,8 +11,8 @@ class TSceneViewHandler {
   virtual void FormCreate() = 0;
   // Viewport, projection, base view and drawing storage for the current size.
   virtual void FormResize() = 0;
-  // Draws one frame; never allocates, never throws.
-  virtual TFrameReport PaintScene() = 0;
+  // Draws one frame, the cubes as `drawing` says; never allocates, never throws.
+  virtual TFrameReport PaintScene(TCubeDrawing drawing) = 0;
   // `key` is a virtual-key code (27 Escape, 68 D, 85 U).
   virtual void FormKeyDown(int key) = 0;
   virtual void FormMouseDown(int x, int y) = 0;

@@ -22,6 +22,14 @@ bool MouseDragging = false;
 int LastMouseX = 0;
 int LastMouseY = 0;
 
+void ResetWindowState() {
+  ZoomFactor = 1.0L;
+  NormalView = true;
+  MouseDragging = false;
+  LastMouseX = 0;
+  LastMouseY = 0;
+}
+
 namespace {
 
 const QPoint OuterPosition(37, 5);
@@ -127,14 +135,16 @@ void TFrmGL::FormResize() {
   Repaint();
 }
 
-TFrameReport TFrmGL::PaintScene() {
+TFrameReport TFrmGL::PaintScene(TCubeDrawing drawing) {
   CopyCubeCentres();
-  return FramePainter.Paint({.Cubes = CopiedCubes(),
-                             .BackColor = BackColor,
-                             .CubeColor = CubeColor,
-                             .Filled = NormalView,
-                             .ZoomFactor = ZoomFactor,
-                             .Drawing = CubeDrawing});
+  const TFrameReport report = FramePainter.Paint({.Cubes = CopiedCubes(),
+                                                  .BackColor = BackColor,
+                                                  .CubeColor = CubeColor,
+                                                  .Filled = NormalView,
+                                                  .ZoomFactor = ZoomFactor,
+                                                  .Drawing = drawing});
+  ZoomFactor = 1.0L;
+  return report;
 }
 
 void TFrmGL::CopyCubeCentres() {

@@ -27,6 +27,11 @@ extern bool MouseDragging;
 extern int LastMouseX;
 extern int LastMouseY;
 
+// Puts the module-level state above back as the program starts: no pending
+// zoom, the normal view, no drag, last mouse position (0, 0). Everything else
+// of the main window comes new with each TFrmGL.
+void ResetWindowState();
+
 // The main window: the sponge in a lit perspective view on a coloured
 // background, inside an OpenGL context that lives as long as the window. It
 // owns its drawing area and its display-mode dialog, created hidden.
@@ -41,6 +46,9 @@ class TFrmGL : public QMainWindow, public TSceneViewHandler {
   TGLView* SceneView() const { return View; }
   // The display-mode dialog, hidden until N8 shows it.
   TForm2* DisplayModeDialog() const { return Form2; }
+  // The colours the frames paint the cubes and the background in.
+  TColorTriple PaintedCubeColor() const { return CubeColor; }
+  TColorTriple PaintedBackColor() const { return BackColor; }
 
   // Asks for one repaint of the whole client area.
   void Repaint();
@@ -56,17 +64,12 @@ class TFrmGL : public QMainWindow, public TSceneViewHandler {
   // list or the size changes. std::bad_alloc leaves it when memory runs out,
   // and the frames then go on as prepared before.
   void PrepareCubeDrawing();
-  // Draws one frame from the current state and tells what it did. Never
-  // allocates, never throws.
-  TFrameReport PaintScene() override;
+  // Draws one frame from the current state, the cubes as `drawing` says, and
+  // tells what it did; sets the pending zoom back to 1. Never allocates, never
+  // throws.
+  TFrameReport PaintScene(TCubeDrawing drawing) override;
   // Lets go of the context before the window goes away.
   void FormDestroy();
-
-  // Copies cubes 1..CubeCount of the cube list into the coordinate arrays,
-  // which are all the drawing reads; painting does it first in every frame.
-  void CopyCubeCentres();
-  // The cubes as copied, for FramePainter.
-  TCubeSet CopiedCubes() const;
 
   // Keyboard: `key` is a virtual-key code (27 Escape, 68 D, 85 U).
   void FormKeyDown(int key) override;
@@ -82,10 +85,6 @@ class TFrmGL : public QMainWindow, public TSceneViewHandler {
   // Puts the keyboard in the menu bar, on its first item, as Alt does.
   void EnterMenuBar() override;
 
-  // Tells assistive clients, in words, what the drawing area shows: the cube
-  // count in digits and the display mode. Called after every change of either.
-  void DescribeScene();
-
   // Menu commands.
   void N1Click();
   void N3Click();
@@ -95,23 +94,19 @@ class TFrmGL : public QMainWindow, public TSceneViewHandler {
   void N8Click();
   void Zelvra1Click();
 
-  float TiltAngle = 0.0f;  // degrees
-  TCoordArray XCoords;
-  TCoordArray YCoords;
-  TCoordArray ZCoords;
-  TColorTriple CubeColor{};
-  TColorTriple BackColor{};
-  TCubeDrawing CubeDrawing = TCubeDrawing::Batched;
-  TFramePainter FramePainter;
-
-  QMenuBar* MainMenu1 = nullptr;
-  QColorDialog* ColorDialog1 = nullptr;
-
  protected:
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void CreateMainMenu();
+  // Tells assistive clients, in words, what the drawing area shows: the cube
+  // count in digits and the display mode. Called after every change of either.
+  void DescribeScene();
+  // Copies cubes 1..CubeCount of the cube list into the coordinate arrays,
+  // which are all the drawing reads; painting does it first in every frame.
+  void CopyCubeCentres();
+  // The cubes as copied, for FramePainter.
+  TCubeSet CopiedCubes() const;
   // Runs a change of the cube list (ResetCubes or RefineCubes) and prepares
   // its drawing; when memory runs out the change is taken back and
   // std::bad_alloc passes on.
@@ -124,6 +119,16 @@ class TFrmGL : public QMainWindow, public TSceneViewHandler {
   // The display-mode dialog's choice: NormalView, the description, a repaint.
   void ShowDisplayMode(bool normalView);
 
+  float TiltAngle = 0.0f;  // degrees
+  TCoordArray XCoords;
+  TCoordArray YCoords;
+  TCoordArray ZCoords;
+  TColorTriple CubeColor{};
+  TColorTriple BackColor{};
+  TFramePainter FramePainter;
+
+  QMenuBar* MainMenu1 = nullptr;
+  QColorDialog* ColorDialog1 = nullptr;
   TGLView* View = nullptr;
   TForm2* Form2 = nullptr;
   QColor LastPickedColor = Qt::black;
