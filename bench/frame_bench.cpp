@@ -244,7 +244,8 @@ struct TRectangleCount {
   int Sent = 0;
   int Visible = 0;
   std::string View;
-  double Ratio() const { return Visible > 0 ? double(Sent) / Visible : Sent > 0 ? 1e9 : 1.0; }
+  // A view that shows nothing (from inside the one cube) counts as showing one.
+  double Ratio() const { return static_cast<double>(Sent) / std::max(Visible, 1); }
 };
 struct TLevelRectangles {
   TRectangleCount Base;
@@ -377,7 +378,8 @@ void PrintTables(const std::vector<std::string>& rectangleRows,
       "fast ms: batched, median over every view; worst ms, view: the slowest view's median; "
       "ratio: ref ms over worst ms; sort ms: deciding what to send; draw ms: the frame without "
       "presenting; vs lvl 0: fast ms over level 0's; peak MB: a fresh viewer showing that level "
-      "in every view and mode\n");
+      "in every view and mode; sent/vis: rectangles the frame sends / those a picture of "
+      "rectangle numbers shows (at least 1), base view and the view with the largest ratio\n");
   std::printf("\n%-5s %13s %6s %13s %6s %s\n", "level", "base sent/vis", "ratio", "worst sent/vis",
               "ratio", "worst view");
   for (const std::string& row : rectangleRows) std::printf("%s\n", row.c_str());

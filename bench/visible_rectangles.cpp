@@ -34,12 +34,12 @@ int TVisibleRectangleCounter::CountInCurrentView() {
     for (int i = tile.FirstRectangle; i < tile.FirstRectangle + tile.RectangleCount; ++i) {
       UseIdColor(i);
       const auto corners = Batches.Corners(tile.Axis, tile.Position, Batches.Rectangles[i]);
-      // Counter-clockwise seen from the side the face looks to.
-      if (tile.Direction > 0) {
+      // Counter-clockwise seen from the side the face looks to; buried
+      // faces look both ways.
+      if (tile.Direction >= 0)
         for (int corner : {0, 1, 2, 3}) glVertex3fv(corners[corner].data());
-      } else {
+      if (tile.Direction <= 0)
         for (int corner : {0, 3, 2, 1}) glVertex3fv(corners[corner].data());
-      }
     }
   }
   glEnd();

@@ -9,8 +9,12 @@
 
 namespace {
 
-bool FacesEye(const TFaceTile& tile, const TVertex& eye) {
-  return tile.Direction * (eye[tile.Axis] - tile.Position) > 0.0f;
+// The way the tile's faces that the eye can see look along its axis: the
+// outer faces' own, or for buried ones the side the eye is on; 0 when none.
+int SeenDirection(const TFaceTile& tile, const TVertex& eye) {
+  const float towardsEye = eye[tile.Axis] - tile.Position;
+  if (tile.Direction != 0) return tile.Direction * towardsEye > 0.0f ? tile.Direction : 0;
+  return towardsEye > 0.0f ? 1 : towardsEye < 0.0f ? -1 : 0;
 }
 
 double MillisecondsSince(std::chrono::steady_clock::time_point start) {
@@ -71,7 +75,9 @@ void TBatchedPainter::ReserveFrameStorage(const TFaceBatches& batches) {
   std::array<std::size_t, 6> quadCorners{};
   std::size_t lineEnds = 0;
   for (const TFaceTile& tile : batches.Tiles) {
-    quadCorners[NormalIndex(tile.Axis, tile.Direction)] += 4 * tile.RectangleCount;
+    for (int direction : {-1, 1})
+      if (tile.Direction != -direction)
+        quadCorners[NormalIndex(tile.Axis, direction)] += 4 * tile.RectangleCount;
     for (int i = tile.FirstRectangle; i < tile.FirstRectangle + tile.RectangleCount; ++i) {
       const TGridRectangle& rectangle = batches.Rectangles[i];
       lineEnds += 2 * ((rectangle.Q1 - rectangle.Q0 + 1) + (rectangle.P1 - rectangle.P0 + 1));
@@ -118,8 +124,11 @@ void TBatchedPainter::GatherVisible(bool withEdges) {
   FacingTiles.clear();
   for (int i = 0; i < static_cast<int>(Batches.Tiles.size()); ++i) {
     const TFaceTile& tile = Batches.Tiles[i];
-    if (!FacesEye(tile, eye)) continue;
-    if (tile.Buried && !(NearPlaneCutsSponge && FrontCellsCut(tile, tile.Low, tile.High))) continue;
+    const int direction = SeenDirection(tile, eye);
+    if (direction == 0) continue;
+    if (tile.Buried &&
+        !(NearPlaneCutsSponge && FrontCellsCut(tile, direction, tile.Low, tile.High)))
+      continue;
     TVertex centre{};
     for (int axis = 0; axis < 3; ++axis) centre[axis] = (tile.Low[axis] + tile.High[axis]) / 2;
     FacingTiles.emplace_back(Projection.Project(centre).Depth, i);
@@ -137,8 +146,9 @@ void TBatchedPainter::GatherVisible(bool withEdges) {
   for (const auto& [depth, index] : FacingTiles) {
     const TFaceTile& tile = Batches.Tiles[index];
     if (!ProjectBeyondNear(TileCorners(tile), polygon) || Occlusion.Hidden(polygon)) continue;
+    const int direction = SeenDirection(tile, Projection.Eye());
     for (int i = tile.FirstRectangle; i < tile.FirstRectangle + tile.RectangleCount; ++i)
-      AddIfVisible(tile, Batches.Rectangles[i], withEdges);
+      AddIfVisible(tile, direction, Batches.Rectangles[i], withEdges);
   }
 }
 
@@ -167,7 +177,7 @@ bool TBatchedPainter::ProjectBeyondNear(const std::array<TVertex, 4>& corners,
   return polygon.Count > 0;
 }
 
-bool TBatchedPainter::FrontCellsCut(const TFaceTile& tile, const TVertex& a,
+bool TBatchedPainter::FrontCellsCut(const TFaceTile& tile, int direction, const TVertex& a,
                                     const TVertex& b) const {
   TVertex centre{};
   TVertex half{};
@@ -175,7 +185,7 @@ bool TBatchedPainter::FrontCellsCut(const TFaceTile& tile, const TVertex& a,
     centre[axis] = (a[axis] + b[axis]) / 2;
     half[axis] = std::abs(a[axis] - b[axis]) / 2;
   }
-  centre[tile.Axis] = tile.Position + tile.Direction * Batches.CellSide / 2;
+  centre[tile.Axis] = tile.Position + direction * Batches.CellSide / 2;
   half[tile.Axis] = Batches.CellSide / 2;
   const double middle = Near.At(centre);
   // Erring towards true costs only faces the depth test hides.
@@ -183,11 +193,11 @@ bool TBatchedPainter::FrontCellsCut(const TFaceTile& tile, const TVertex& a,
   return middle - spread <= 0.0 && middle + spread >= 0.0;
 }
 
-void TBatchedPainter::AddIfVisible(const TFaceTile& tile, const TGridRectangle& rectangle,
-                                   bool withEdges) {
+void TBatchedPainter::AddIfVisible(const TFaceTile& tile, int direction,
+                                   const TGridRectangle& rectangle, bool withEdges) {
   const int axis = tile.Axis;
   const std::array<TVertex, 4> corners = Batches.Corners(axis, tile.Position, rectangle);
-  if (tile.Buried && !FrontCellsCut(tile, corners[0], corners[2])) return;
+  if (tile.Buried && !FrontCellsCut(tile, direction, corners[0], corners[2])) return;
   TOcclusionBuffer::TPolygon polygon;
   if (!ProjectBeyondNear(corners, polygon) || Occlusion.Hidden(polygon)) return;
   // Sent a hair larger than the faces where that cannot show: where a corner
@@ -212,8 +222,8 @@ void TBatchedPainter::AddIfVisible(const TFaceTile& tile, const TGridRectangle& 
   // that every face sent turns its front to the eye.
   static constexpr int UpOrder[4] = {0, 1, 2, 3};
   static constexpr int DownOrder[4] = {0, 3, 2, 1};
-  const int* order = tile.Direction > 0 ? UpOrder : DownOrder;
-  std::vector<TVertex>& quads = VisibleQuads[NormalIndex(axis, tile.Direction)];
+  const int* order = direction > 0 ? UpOrder : DownOrder;
+  std::vector<TVertex>& quads = VisibleQuads[NormalIndex(axis, direction)];
   for (int i = 0; i < 4; ++i) {
     const int corner = order[i];
     TVertex widened = corners[corner];

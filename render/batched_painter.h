@@ -45,17 +45,20 @@ class TBatchedPainter {
   // Fills the per-frame arrays with what the current view can show.
   void GatherVisible(bool withEdges);
   // True when the near plane passes through the cells in front of the tile's
-  // faces between the opposite corners `a` and `b`: only from inside such a
-  // cell can the eye see a buried face. Errs towards true.
-  bool FrontCellsCut(const TFaceTile& tile, const TVertex& a, const TVertex& b) const;
+  // faces (on their side `direction`) between the opposite corners `a` and
+  // `b`: only from inside such a cell can the eye see a buried face. Errs
+  // towards true.
+  bool FrontCellsCut(const TFaceTile& tile, int direction, const TVertex& a,
+                     const TVertex& b) const;
   // The window polygon of what the near plane leaves of the four corners'
   // quad; false when the near plane clips all of it away.
   bool ProjectBeyondNear(const std::array<TVertex, 4>& corners,
                          TOcclusionBuffer::TPolygon& polygon) const;
-  // Adds the rectangle of the tile to what the frame sends, unless the record
-  // of covered pixels proves it hidden (or, buried, no cell in front of it is
-  // cut open), and records what it covers.
-  void AddIfVisible(const TFaceTile& tile, const TGridRectangle& rectangle, bool withEdges);
+  // Adds the rectangle of the tile, looking along `direction`, to what the
+  // frame sends, unless the record of covered pixels proves it hidden (or,
+  // buried, no cell in front of it is cut open), and records what it covers.
+  void AddIfVisible(const TFaceTile& tile, int direction, const TGridRectangle& rectangle,
+                    bool withEdges);
   void AddEdges(int axis, float position, const TGridRectangle& rectangle);
   void SendFaces();
   void SendEdges();

@@ -34,12 +34,12 @@ void TFaceBatchBuilder::Build(const TCubeSet& cubes, TFaceBatches& batches) {
     batches.BoxMin[axis] = batches.GridLines[axis].front();
     batches.BoxMax[axis] = batches.GridLines[axis].back();
     const auto tilesAcross = [&](int other) { return (Size[other] + TileCells - 1) / TileCells; };
-    // Outer and buried tiles, each in both directions.
-    tiles += 4 * (Size[axis] + 1) * tilesAcross((axis + 1) % 3) * tilesAcross((axis + 2) % 3);
+    // Outer tiles in both directions, and buried ones.
+    tiles += 3 * (Size[axis] + 1) * tilesAcross((axis + 1) % 3) * tilesAcross((axis + 2) % 3);
   }
   batches.Tiles.reserve(tiles);
-  // Each face of a cube is outer or one of a buried pair, whose two faces are
-  // kept as the two directions of their plane: at most six slots a cube.
+  // Each face of a cube is outer or one of a buried pair, kept once: at most
+  // six slots a cube.
   batches.Rectangles.reserve(6 * static_cast<std::size_t>(count));
   batches.CellSide = size;
   for (int axis = 0; axis < 3; ++axis)
@@ -144,10 +144,7 @@ void TFaceBatchBuilder::AddPlanes(int axis, int line, TFaceBatches& batches) {
   };
   if (anyDown) addTiles(ShownDown, below, -1, false);
   if (anyUp) addTiles(ShownUp, above, 1, false);
-  if (anyBuried) {
-    addTiles(Buried, below, -1, true);
-    addTiles(Buried, above, 1, true);
-  }
+  if (anyBuried) addTiles(Buried, nullptr, 0, true);
 }
 
 void TFaceBatchBuilder::AddTiles(int axis, int direction, bool buried, float position,
@@ -203,6 +200,6 @@ bool TFaceBatchBuilder::RunOpen(int p, int q0, int q1) const {
 bool TFaceBatchBuilder::HidesWidening(int p0, int p1, int q0, int q1) const {
   for (int p = p0; p < p1; ++p)
     for (int q = q0; q < q1; ++q)
-      if ((*Shown)[p * Height + q] || Front[p * StrideP + q * StrideQ]) return true;
+      if ((*Shown)[p * Height + q] || (Front && Front[p * StrideP + q * StrideQ])) return true;
   return false;
 }

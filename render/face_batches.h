@@ -13,22 +13,24 @@
 // rectangles on the axis-aligned planes they lie in. Where the near plane cuts
 // a cube open, the eye looks through its own faces (they turn their backs to
 // it) onto the faces its neighbours turn towards it, which are buried between
-// two cubes; so the buried faces are gathered too, apart, in both directions.
+// two cubes; so the buried faces are gathered too, in tiles of their own.
 // Each plane is cut into square tiles so that a frame can leave out the parts
 // it finds hidden. Knows nothing of OpenGL.
 
 // A square piece of one axis-aligned plane, with the faces in it that share an
 // outward normal.
 struct TFaceTile {
-  int Axis = 0;           // 0 = x, 1 = y, 2 = z
-  int Direction = 1;      // +1 or -1: the outward normal points this way along Axis
+  int Axis = 0;  // 0 = x, 1 = y, 2 = z
+  // +1 or -1: the outward normal points this way along Axis; 0 for buried
+  // faces, which look both ways.
+  int Direction = 1;
   float Position = 0.0f;  // coordinate of the plane along Axis
   TVertex Low{};          // opposite corners of the tile
   TVertex High{};
   int FirstRectangle = 0;  // in Rectangles
   int RectangleCount = 0;
-  // Faces buried between two cubes, seen only from inside the cube in front
-  // of them (along Direction).
+  // Faces buried between two cubes, seen only from inside the cube on the
+  // eye's side of them.
   bool Buried = false;
 };
 
@@ -111,7 +113,7 @@ class TFaceBatchBuilder {
   void AddRectangles(int p0, int q0, TFaceBatches& batches);
   bool RunOpen(int p, int q0, int q1) const;
   // True when a slot in p0..p1 - 1 x q0..q1 - 1 of the plane shows a face or
-  // has a cube in front of it.
+  // has a cube in front of it (with no Front, only the first).
   bool HidesWidening(int p0, int p1, int q0, int q1) const;
   std::size_t CellOffset(int axis, int layer) const;
 
@@ -130,8 +132,8 @@ class TFaceBatchBuilder {
   std::vector<std::uint8_t> ShownUp;                 // faces looking up the axis
   std::vector<std::uint8_t> Buried;                  // a cube on either side
   const std::vector<std::uint8_t>* Shown = nullptr;  // one of the three
-  // The layer of cells in front of the faces being gathered; cell (p, q) at
-  // p * StrideP + q * StrideQ.
+  // The layer of cells in front of the faces being gathered, none for buried
+  // faces; cell (p, q) at p * StrideP + q * StrideQ.
   const std::uint8_t* Front = nullptr;
   std::size_t StrideP = 0;
   std::size_t StrideQ = 0;

@@ -128,6 +128,10 @@ bool TOcclusionBuffer::Hidden(const TPolygon& polygon) const {
   const TRows rows = RowsOf(polygon, 1);
   float nearest = polygon.Corners[0].Depth;
   for (int i = 1; i < polygon.Count; ++i) nearest = std::min(nearest, polygon.Corners[i].Depth);
+  const TSpan columns = ColumnsOf(polygon, 1);
+  if (rows.Bottom > rows.Top || columns.First > columns.Last) return true;
+  // Most hidden faces lie behind blocks covered whole by nearer faces.
+  if (BlocksNearer(columns, rows, nearest)) return true;
   const TEdges edges(polygon, TouchMargin);
   for (int y = rows.Bottom; y <= rows.Top; ++y)
     if (!RowHidden(y, edges.Row(y, Width), nearest)) return false;
@@ -155,10 +159,12 @@ void TOcclusionBuffer::Cover(const TPolygon& polygon) {
   const TEdges edges(polygon, EdgeMargin);
   if (edges.Flat) return;
   const TRows rows = RowsOf(polygon, 0);
+  const TSpan columns = ColumnsOf(polygon, 0);
+  if (rows.Bottom > rows.Top || columns.First > columns.Last) return;
   float farthest = polygon.Corners[0].Depth;
   for (int i = 1; i < polygon.Count; ++i) farthest = std::max(farthest, polygon.Corners[i].Depth);
   for (int y = rows.Bottom; y <= rows.Top; ++y) CoverRow(y, edges.Row(y, Width), farthest);
-  RefreshBlocks(polygon, rows, farthest);
+  RefreshBlocks(columns, rows, farthest);
 }
 
 void TOcclusionBuffer::CoverRow(int y, TSpan span, float farthest) {
@@ -166,27 +172,38 @@ void TOcclusionBuffer::CoverRow(int y, TSpan span, float farthest) {
   for (int x = span.First; x <= span.Last; ++x) depths[x] = std::min(depths[x], farthest);
 }
 
-// Brings the blocks under the polygon up to date with their pixels: only a
-// block whose farthest pixel lay beyond `farthest` can have come nearer.
-void TOcclusionBuffer::RefreshBlocks(const TPolygon& polygon, TRows rows, float farthest) {
+TOcclusionBuffer::TSpan TOcclusionBuffer::ColumnsOf(const TPolygon& polygon, int margin) const {
   float left = polygon.Corners[0].X;
   float right = left;
   for (int i = 1; i < polygon.Count; ++i) {
     left = std::min(left, polygon.Corners[i].X);
     right = std::max(right, polygon.Corners[i].X);
   }
-  const int firstColumn = std::max(Floor(std::clamp(left, -4.0f, Width + 4.0f)), 0);
-  const int lastColumn = std::min(Floor(std::clamp(right, -4.0f, Width + 4.0f)), Width - 1);
+  const auto column = [&](float x) { return Floor(std::clamp(x, -4.0f, Width + 4.0f)); };
+  return {std::max(column(left) - margin, 0), std::min(column(right) + margin, Width - 1)};
+}
+
+bool TOcclusionBuffer::BlocksNearer(TSpan columns, TRows rows, float nearest) const {
+  for (int by = rows.Bottom / BlockSide; by <= rows.Top / BlockSide; ++by)
+    for (int bx = columns.First / BlockSide; bx <= columns.Last / BlockSide; ++bx)
+      if (!(BlockFarthest[static_cast<std::size_t>(by) * BlocksAcross + bx] < nearest))
+        return false;
+  return true;
+}
+
+// Brings the blocks under the polygon up to date with their pixels: only a
+// block whose farthest pixel lay beyond `farthest` can have come nearer.
+void TOcclusionBuffer::RefreshBlocks(TSpan columns, TRows rows, float farthest) {
   for (int by = rows.Bottom / BlockSide; by <= rows.Top / BlockSide; ++by) {
-    for (int bx = firstColumn / BlockSide; bx <= lastColumn / BlockSide; ++bx) {
+    for (int bx = columns.First / BlockSide; bx <= columns.Last / BlockSide; ++bx) {
       float& block = BlockFarthest[static_cast<std::size_t>(by) * BlocksAcross + bx];
       if (!(block > farthest)) continue;
       float blockFarthest = 0.0f;
-      const int columns = std::min(BlockSide, Width - bx * BlockSide);
+      const int blockColumns = std::min(BlockSide, Width - bx * BlockSide);
       const int top = std::min((by + 1) * BlockSide, Height);
       for (int y = by * BlockSide; y < top; ++y) {
         const float* depths = &Depth[static_cast<std::size_t>(y) * Width + bx * BlockSide];
-        for (int x = 0; x < columns; ++x) blockFarthest = std::max(blockFarthest, depths[x]);
+        for (int x = 0; x < blockColumns; ++x) blockFarthest = std::max(blockFarthest, depths[x]);
       }
       block = blockFarthest;
     }

@@ -52,9 +52,13 @@ class TOcclusionBuffer {
   };
 
   TRows RowsOf(const TPolygon& polygon, int margin) const;
+  TSpan ColumnsOf(const TPolygon& polygon, int margin) const;
+  // True when every block the columns and rows reach is covered whole by
+  // faces nearer than `nearest`.
+  bool BlocksNearer(TSpan columns, TRows rows, float nearest) const;
   bool RowHidden(int y, TSpan span, float nearest) const;
   void CoverRow(int y, TSpan span, float farthest);
-  void RefreshBlocks(const TPolygon& polygon, TRows rows, float farthest);
+  void RefreshBlocks(TSpan columns, TRows rows, float farthest);
 
   int Width = 0;
   int Height = 0;
