@@ -21,6 +21,8 @@ QString ApplicationTitle(const QString& executablePath) {
 
 namespace {
 
+bool BoxPending = false;
+
 // The window the box belongs to: the program's main window while one is shown.
 QWidget* MainWindow() {
   for (QWidget* window : QApplication::topLevelWidgets())
@@ -34,7 +36,9 @@ void ShowErrorBox(const QString& message) {
   QMessageBox box(QMessageBox::Critical, ApplicationTitle(QApplication::applicationFilePath()),
                   ErrorBoxText(message), QMessageBox::Ok, MainWindow());
   box.setObjectName("ErrorBox");
+  BoxPending = true;
   box.exec();
+  BoxPending = false;
 }
 
 QString ErrorMessage(const std::exception& error) {
@@ -43,6 +47,10 @@ QString ErrorMessage(const std::exception& error) {
 }
 
 void ReportError(const std::exception& error) {
+  if (BoxPending) return;
+  BoxPending = true;
   const QString message = ErrorMessage(error);
   QTimer::singleShot(0, qApp, [message] { ShowErrorBox(message); });
 }
+
+bool ErrorBoxPending() { return BoxPending; }
