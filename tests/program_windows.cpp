@@ -70,6 +70,10 @@ TProgramWindows::~TProgramWindows() { xcb_disconnect(Connection); }
 
 bool TProgramWindows::Connected() const { return xcb_connection_has_error(Connection) == 0; }
 
+bool TProgramWindows::IsShown(xcb_window_t window) {
+  return Connected() && Viewable(Connection, window);
+}
+
 QList<xcb_window_t> TProgramWindows::Shown(const QByteArray& title) {
   QList<xcb_window_t> shown;
   if (!Connected()) return shown;

@@ -35,6 +35,8 @@ class TProgramWindows {
   TProgramWindows& operator=(const TProgramWindows&) = delete;
 
   bool Connected() const;
+  // True when `window` is mapped and on screen.
+  bool IsShown(xcb_window_t window);
   // Top-level windows mapped on screen and named `title`.
   QList<xcb_window_t> Shown(const QByteArray& title);
   // Asks `window` to close, the way a window manager's close button does.

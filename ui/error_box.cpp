@@ -23,6 +23,8 @@ QString ApplicationTitle(const QString& executablePath) {
 
 namespace {
 
+bool BoxPending = false;
+
 // The window the box belongs to: the program's main window while one is shown.
 QWidget* MainWindow() {
   for (QWidget* window : QApplication::topLevelWidgets())
@@ -39,7 +41,9 @@ void ShowErrorBox(const QString& message) {
   box.setObjectName("ErrorBox");
   // Qt centres the client areas and guesses the frames; the user sees the frames.
   if (mainWindow != nullptr) new TOuterFrameKeeper(box, *mainWindow);
+  BoxPending = true;
   box.exec();
+  BoxPending = false;
 }
 
 QString ErrorMessage(const std::exception& error) {
@@ -48,6 +52,10 @@ QString ErrorMessage(const std::exception& error) {
 }
 
 void ReportError(const std::exception& error) {
+  if (BoxPending) return;
+  BoxPending = true;
   const QString message = ErrorMessage(error);
   QTimer::singleShot(0, qApp, [message] { ShowErrorBox(message); });
 }
+
+bool ErrorBoxPending() { return BoxPending; }

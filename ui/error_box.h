@@ -26,8 +26,14 @@ void ShowErrorBox(const QString& message);
 // running out of memory says "Out of memory".
 QString ErrorMessage(const std::exception& error);
 
-// Queues ShowErrorBox(ErrorMessage(error)).
+// Queues ShowErrorBox(ErrorMessage(error)), unless a box is already on its
+// way or open: one failure shows one box.
 void ReportError(const std::exception& error);
+
+// True from the moment an error is reported until its box has closed. The
+// user's commands are dropped meanwhile, those already queued when the error
+// came included, so that clicks in quick succession cannot stack boxes.
+bool ErrorBoxPending();
 
 // Runs one handler; an exception leaving it is reported and the program goes on.
 template <typename Handler>

@@ -119,8 +119,9 @@ void TFrmGL::AddCommand(QWidget* menu, const char* name, const QString& caption,
   ConnectHandler(action, &QAction::triggered, this, [this, handler] {
     // While a modal dialog of the program is open the window takes no input;
     // a click already on its way when the dialog opened (the second of a
-    // double click) still reaches the menu and is dropped here.
-    if (QApplication::activeModalWidget() != nullptr) return;
+    // double click) still reaches the menu and is dropped here, as are the
+    // clicks that come between an error and its box.
+    if (QApplication::activeModalWidget() != nullptr || ErrorBoxPending()) return;
     (this->*handler)();
   });
 }
