@@ -55,7 +55,7 @@ class RapidClicksTest : public QObject {
     });
 
     const QPoint item =
-        form.MainMenu1->mapToGlobal(form.MainMenu1->actionGeometry(zelvra).center());
+        form.menuBar()->mapToGlobal(form.menuBar()->actionGeometry(zelvra).center());
     screen.MovePointer(item.x(), item.y());
     QTest::qWait(100);  // the menu bar sees the pointer arrive
     screen.Click(6);    // all twelve button events are sent before the window runs again
