@@ -114,7 +114,7 @@ double DifferingPixelShare(const QImage& a, const QImage& b, int tolerance) {
 
 void ShowAndWait(TFrmGL& form) {
   form.show();
-  QVERIFY(QTest::qWaitForWindowExposed(&form));
+  QVERIFY(QTest::qWaitForWindowExposed(&form, WindowWaitMilliseconds));
   QVERIFY(WaitForViewSetUp(form));
 }
 

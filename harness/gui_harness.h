@@ -79,6 +79,10 @@ double DifferingPixelShare(const QImage& a, const QImage& b, int tolerance);
 // Shows the window and waits until it is on screen and its view is set up
 // for the size it has there.
 void ShowAndWait(TFrmGL& form);
+
+// How long a test waits for a window to be mapped, exposed or activated: a
+// window manager on a loaded machine can take seconds to get to it.
+inline constexpr int WindowWaitMilliseconds = 20'000;
 // A new main window (on the heap: it holds the 12 MB coordinate arrays) at its
 // start-up size, shown and on screen.
 std::unique_ptr<TFrmGL> ShowNewWindow();

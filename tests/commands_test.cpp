@@ -35,7 +35,7 @@ QRect CentredOver(const QWidget& box, const QWidget& window) {
 // asked for until the drawing area has it.
 bool FocusDrawingArea(TFrmGL& form) {
   form.activateWindow();
-  if (!QTest::qWaitForWindowActive(&form)) return false;
+  if (!QTest::qWaitForWindowActive(&form, WindowWaitMilliseconds)) return false;
   return QTest::qWaitFor([&] {
     if (QGuiApplication::focusWindow() == form.SceneView()) return true;
     form.centralWidget()->clearFocus();
@@ -248,7 +248,7 @@ class CommandsTest : public QObject {
     QFETCH(bool, fromDrawingArea);
     const auto window = ShowNewWindow();
     window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QVERIFY(QTest::qWaitForWindowActive(window.get(), WindowWaitMilliseconds));
     if (fromDrawingArea) {
       QVERIFY(FocusDrawingArea(*window));
       QTest::keyClick(window->SceneView(), Qt::Key(key));

@@ -104,7 +104,7 @@ class DisplayModeTest : public QObject {
     QVERIFY(Form2 != nullptr);
     QVERIFY(!Form2->isVisible());
     TriggerMenuItem(*window, "N8");
-    QVERIFY(QTest::qWaitForWindowExposed(Form2));
+    QVERIFY(QTest::qWaitForWindowExposed(Form2, WindowWaitMilliseconds));
     QCOMPARE(Form2->objectName(), QString("Form2"));
     QCOMPARE(Form2->windowTitle(), QString("Form2"));
     QVERIFY(WaitForFrame(*Form2));
@@ -143,7 +143,7 @@ class DisplayModeTest : public QObject {
     const auto window = ShowNewWindow();
     TForm2* const Form2 = window->DisplayModeDialog();
     TriggerMenuItem(*window, "N8");
-    QVERIFY(QTest::qWaitForWindowExposed(Form2));
+    QVERIFY(QTest::qWaitForWindowExposed(Form2, WindowWaitMilliseconds));
     QVERIFY(WaitForFrame(*Form2));
     QVERIFY(TransientFor(*Form2, *window));
     QVERIFY2(WindowTypes(*Form2).contains("_NET_WM_WINDOW_TYPE_UTILITY"),
@@ -151,7 +151,7 @@ class DisplayModeTest : public QObject {
 
     window->raise();
     window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QVERIFY(QTest::qWaitForWindowActive(window.get(), WindowWaitMilliseconds));
     QTest::qWait(200);  // the manager restacks after activating
     QVERIFY(StackedAbove(*Form2, *window));
     const QRect client = Form2->geometry();
@@ -179,7 +179,7 @@ class DisplayModeTest : public QObject {
     const auto window = ShowNewWindow();
     TForm2* const Form2 = window->DisplayModeDialog();
     TriggerMenuItem(*window, "N8");
-    QVERIFY(QTest::qWaitForWindowExposed(Form2));
+    QVERIFY(QTest::qWaitForWindowExposed(Form2, WindowWaitMilliseconds));
     Form2->RadioButton2->click();
     Form2->RadioButton2->setFocus();
     QSignalSpy pressed(Form2->Button1, &QPushButton::clicked);
@@ -210,7 +210,7 @@ class DisplayModeTest : public QObject {
     TriggerMenuItem(*window, "N1");
     TriggerMenuItem(*window, "Zelvra1");
     TriggerMenuItem(*window, "N8");
-    QVERIFY(QTest::qWaitForWindowExposed(Form2));
+    QVERIFY(QTest::qWaitForWindowExposed(Form2, WindowWaitMilliseconds));
     const QImage filled = RenderFrame(*window);
 
     Check(*Form2->RadioButton2, CheckBy(way));
@@ -230,7 +230,7 @@ class DisplayModeTest : public QObject {
     const auto window = ShowNewWindow();
     TForm2* const Form2 = window->DisplayModeDialog();
     TriggerMenuItem(*window, "N8");
-    QVERIFY(QTest::qWaitForWindowExposed(Form2));
+    QVERIFY(QTest::qWaitForWindowExposed(Form2, WindowWaitMilliseconds));
     QAccessibleInterface* dialog = QAccessible::queryAccessibleInterface(Form2);
     QVERIFY(dialog != nullptr);
     QCOMPARE(dialog->role(), QAccessible::Dialog);
@@ -263,7 +263,7 @@ class DisplayModeTest : public QObject {
     const auto window = ShowNewWindow();
     const QPointer<TForm2> dialog = window->DisplayModeDialog();
     TriggerMenuItem(*window, "N8");
-    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    QVERIFY(QTest::qWaitForWindowExposed(dialog, WindowWaitMilliseconds));
     QTest::mouseClick(dialog->RadioButton2, Qt::LeftButton);
     QVERIFY(!NormalView);
     QVERIFY(!dialog->RadioButton1->isChecked());
