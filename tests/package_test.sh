@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package and checks that it holds the program, the desktop
 # entry, the icons, the manual page and the Debian documentation files, that it
-# declares what the program needs to start, that it grants the MIT licence, and
-# that lintian finds nothing wrong with it.
+# declares what the program needs to start and recommends Qt's Wayland plugin,
+# that it grants the MIT licence, and that lintian finds nothing wrong with it.
 # Usage: package_test.sh BUILD_DIR
 set -euo pipefail
 build_dir=$1
@@ -23,6 +23,9 @@ for package in libqt6widgets6 libqt6gui6 libglu1-mesa \
   qt6-qpa-plugins libgl1-mesa-dri; do
   grep -qE "(^|, )$package( |,|$)" <<<"$depends" || fail "Depends lacks $package: $depends"
 done
+
+recommends=$(dpkg-deb -f "$deb" Recommends)
+grep -qE "(^|, )qt6-wayland( |,|$)" <<<"$recommends" || fail "Recommends lacks qt6-wayland: $recommends"
 
 contents=$(dpkg-deb -c "$deb")
 for path in ./usr/bin/zelvra ./usr/share/applications/zelvra.desktop \
