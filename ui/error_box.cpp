@@ -7,6 +7,8 @@
 #include <QTimer>
 #include <new>
 
+#include "address_room.h"
+
 QString ErrorBoxText(const QString& message) {
   if (!message.isEmpty() && message.back() > QChar('.')) return message + '.';
   return message;
@@ -23,6 +25,11 @@ namespace {
 
 bool BoxPending = false;
 
+// The box's window, its backing store on the X server, its icons and text, and
+// what Qt allocates to lay it out and run its event loop, with room to spare.
+constexpr std::size_t BoxRoomBytes = 16 * Megabytes;
+TAddressRoom BoxRoom;
+
 // The window the box belongs to: the program's main window while one is shown.
 QWidget* MainWindow() {
   for (QWidget* window : QApplication::topLevelWidgets())
@@ -33,13 +40,17 @@ QWidget* MainWindow() {
 }  // namespace
 
 void ShowErrorBox(const QString& message) {
+  BoxRoom.Release();
   QMessageBox box(QMessageBox::Critical, ApplicationTitle(QApplication::applicationFilePath()),
                   ErrorBoxText(message), QMessageBox::Ok, MainWindow());
   box.setObjectName("ErrorBox");
   BoxPending = true;
   box.exec();
   BoxPending = false;
+  HoldErrorBoxRoom();
 }
+
+bool HoldErrorBoxRoom() { return BoxRoom.Hold(BoxRoomBytes); }
 
 QString ErrorMessage(const std::exception& error) {
   if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr) return "Out of memory";
