@@ -1,12 +1,19 @@
 #include "run_program.h"
 
 #include <QApplication>
+#include <new>
 
 #include "forms.h"
+#include "room_to_start.h"
 #include "start_up_check.h"
 #include "zelvra.h"
 
 int RunProgram(char* programPath) {
+  ShareOneHeap();
+  if (!RoomToStart()) {
+    TStartUpCheck::Tell(OutOfMemoryToStart());
+    return 1;
+  }
   PrepareGraphics();
   TStartUpCheck check;
   // The program takes no arguments: Qt sees only the program's own path, so
@@ -22,7 +29,13 @@ int RunProgram(char* programPath) {
   }
   check.Passed();
 
-  TFrmGL* FrmGL = CreateForms();
+  TFrmGL* FrmGL = nullptr;
+  try {
+    FrmGL = CreateForms();
+  } catch (const std::bad_alloc&) {
+    TStartUpCheck::Tell(OutOfMemoryToStart());
+    return 1;
+  }
   FrmGL->show();
 
   const int exitCode = application.exec();

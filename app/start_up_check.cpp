@@ -145,6 +145,8 @@ void TStartUpCheck::Report(const QString& problem) {
     ShowErrorBox(problem);
 }
 
+void TStartUpCheck::Tell(const QString& problem) { WriteLine(problem); }
+
 void TStartUpCheck::Passed() {
   Holding = false;
   qInstallMessageHandler(PreviousHandler);

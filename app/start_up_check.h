@@ -30,6 +30,9 @@ class TStartUpCheck {
   // Writes `problem` to standard error and shows it in an error box when the
   // window system has a screen a person can see and Qt can paint on it.
   static void Report(const QString& problem);
+  // Writes `problem` to standard error only, for when memory is too short
+  // for a box.
+  static void Tell(const QString& problem);
 
   // The checks are over and passed: Qt's held messages are written out as Qt
   // would have written them, and later ones go straight through.

@@ -1,8 +1,10 @@
 // Runs the built program under a limit on its address space, as `ulimit -v`
-// or `prlimit --as` set it, on the running program at level 3 just before it
-// refines to level 4. Whatever the limit, the program never ends by a signal
-// and never shows two boxes: the command either draws its new sponge or shows
-// one "Out of memory." box and keeps the sponge it had.
+// or `prlimit --as` set it: from start-up, and set on the running program at
+// level 3 just before it refines to level 4. Whatever the limit, the program
+// never ends by a signal and never shows two boxes. At start-up it either
+// refuses in one line that says memory is short or shows its window; a
+// command either draws its new sponge or shows one "Out of memory." box and
+// keeps the sponge it had.
 #include <sys/resource.h>
 
 #include <QElapsedTimer>
@@ -222,6 +224,45 @@ class TightMemoryTest : public QObject {
     QVERIFY2(program.Ended(), "the program did not end");
     QCOMPARE(program.Process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.Process.exitCode(), 0);
+  }
+
+  void startUnderLimitShowsTheWindowOrSaysSo_data() {
+    QTest::addColumn<int>("limit");  // MB of address space
+    QTest::addColumn<TOutcome>("outcome");
+    // Qt's libraries alone take about 100 MB, the shown window about 360 MB.
+    QTest::addRow("%d MB", 150) << 150 << TOutcome::Fails;
+    for (const int limit : {300, 400, 450, 500, 550})
+      QTest::addRow("%d MB", limit) << limit << TOutcome::Either;
+    QTest::addRow("%d MB", 800) << 800 << TOutcome::Succeeds;
+  }
+
+  void startUnderLimitShowsTheWindowOrSaysSo() {
+    QFETCH(int, limit);
+    QFETCH(TOutcome, outcome);
+
+    TProgram program(Server.Display, limit * Megabyte);
+    const bool started = program.WaitForWindow() != 0;
+    if (outcome != TOutcome::Either) QCOMPARE(started, outcome == TOutcome::Succeeds);
+    if (started) {
+      // A reset then either draws the cube or says memory is short, once.
+      const QImage empty = program.Picture();
+      program.Reset();
+      QVERIFY(Waited([&] { return program.BoxesShown() > 0 || program.Picture() != empty; }));
+      QTest::qWait(500);
+      QVERIFY(program.BoxesShown() <= 1);
+      program.CloseBoxes();
+      program.Close();
+    }
+    QVERIFY2(program.Ended(), "the program did not end");
+    QCOMPARE(program.Process.exitStatus(), QProcess::NormalExit);
+    const QString errors = QString::fromLocal8Bit(program.Process.readAllStandardError());
+    if (started) {
+      QCOMPARE(program.Process.exitCode(), 0);
+    } else {
+      QCOMPARE(program.Process.exitCode(), 1);
+      QVERIFY2(errors.contains("zelvra: out of memory"), qPrintable(errors));
+      QCOMPARE(errors.count('\n'), 1);
+    }
   }
 
  private:
