@@ -1,12 +1,19 @@
 #include "run_program.h"
 
 #include <QApplication>
+#include <new>
 
 #include "process_set_up.h"
+#include "room_to_start.h"
 #include "start_up_check.h"
 #include "zelvra.h"
 
 int RunProgram(char* programPath) {
+  ShareOneHeap();
+  if (!RoomToStart()) {
+    TStartUpCheck::Tell(OutOfMemoryToStart());
+    return 1;
+  }
   PrepareGraphics();
   TStartUpCheck check;
   if (const QString problem = check.ChooseWindowSystem(); !problem.isEmpty()) {
@@ -26,7 +33,13 @@ int RunProgram(char* programPath) {
   }
   check.Passed();
 
-  TFrmGL* FrmGL = new TFrmGL;
+  TFrmGL* FrmGL = nullptr;
+  try {
+    FrmGL = new TFrmGL;
+  } catch (const std::bad_alloc&) {
+    TStartUpCheck::Tell(OutOfMemoryToStart());
+    return 1;
+  }
   FrmGL->show();
 
   const int exitCode = application.exec();

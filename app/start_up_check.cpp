@@ -236,6 +236,8 @@ void TStartUpCheck::Report(const QString& problem) {
   if (screen != nullptr && screen->depth() >= TrueColourDepth) ShowErrorBox(problem);
 }
 
+void TStartUpCheck::Tell(const QString& problem) { WriteLine(problem); }
+
 void TStartUpCheck::Passed() {
   Holding = false;
   qInstallMessageHandler(PreviousHandler);

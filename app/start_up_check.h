@@ -43,6 +43,9 @@ class TStartUpCheck {
   // Writes `problem` to standard error and, once the application object
   // exists, shows it in an error box when Qt can paint on the screen.
   static void Report(const QString& problem);
+  // Writes `problem` to standard error only, for when memory is too short
+  // for a box.
+  static void Tell(const QString& problem);
 
   // The checks are over and passed: Qt's held messages are written out as Qt
   // would have written them, and later ones go straight through.

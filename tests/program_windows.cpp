@@ -47,7 +47,9 @@ bool TXServer::Start(int depth) {
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.remove("LD_PRELOAD");
   Server.setProcessEnvironment(environment);
-  Server.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0",
+  // Without -noreset the server starts over whenever its last client leaves,
+  // and refuses connections meanwhile.
+  Server.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-noreset", "-screen", "0",
                         QString("1024x768x%1").arg(depth)});
   if (!Server.waitForStarted()) return false;
   while (!Server.canReadLine())
@@ -76,13 +78,25 @@ bool TProgramWindows::IsShown(xcb_window_t window) {
 
 QList<xcb_window_t> TProgramWindows::Shown(const QByteArray& title) {
   QList<xcb_window_t> shown;
+  for (const xcb_window_t window : ShownTopLevels())
+    if (WindowName(Connection, window) == title) shown << window;
+  return shown;
+}
+
+QList<QByteArray> TProgramWindows::ShownNames() {
+  QList<QByteArray> names;
+  for (const xcb_window_t window : ShownTopLevels()) names << WindowName(Connection, window);
+  return names;
+}
+
+QList<xcb_window_t> TProgramWindows::ShownTopLevels() {
+  QList<xcb_window_t> shown;
   if (!Connected()) return shown;
   const auto tree =
       Reply(xcb_query_tree_reply(Connection, xcb_query_tree(Connection, Root), nullptr));
   const xcb_window_t* children = tree ? xcb_query_tree_children(tree.get()) : nullptr;
   for (int i = 0; tree && i < xcb_query_tree_children_length(tree.get()); ++i)
-    if (Viewable(Connection, children[i]) && WindowName(Connection, children[i]) == title)
-      shown << children[i];
+    if (Viewable(Connection, children[i])) shown << children[i];
   return shown;
 }
 

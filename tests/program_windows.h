@@ -37,6 +37,8 @@ class TProgramWindows {
   bool Connected() const;
   // True when `window` is mapped and on screen.
   bool IsShown(xcb_window_t window);
+  // The names of the top-level windows mapped on screen.
+  QList<QByteArray> ShownNames();
   // Top-level windows mapped on screen and named `title`.
   QList<xcb_window_t> Shown(const QByteArray& title);
   // Asks `window` to close, the way a window manager's close button does.
@@ -58,6 +60,8 @@ class TProgramWindows {
   void Sync();
 
  private:
+  QList<xcb_window_t> ShownTopLevels();
+
   xcb_connection_t* Connection;
   xcb_window_t Root = 0;
 };

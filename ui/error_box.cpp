@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <new>
 
+#include "address_room.h"
 #include "outer_frame_keeper.h"
 
 QString ErrorBoxText(const QString& message) {
@@ -25,6 +26,11 @@ namespace {
 
 bool BoxPending = false;
 
+// The box's window, its backing store on the X server, its icons and text, and
+// what Qt allocates to lay it out and run its event loop, with room to spare.
+constexpr std::size_t BoxRoomBytes = 16 * Megabytes;
+TAddressRoom BoxRoom;
+
 // The window the box belongs to: the program's main window while one is shown.
 QWidget* MainWindow() {
   for (QWidget* window : QApplication::topLevelWidgets())
@@ -35,6 +41,7 @@ QWidget* MainWindow() {
 }  // namespace
 
 void ShowErrorBox(const QString& message) {
+  BoxRoom.Release();
   QWidget* const mainWindow = MainWindow();
   QMessageBox box(QMessageBox::Critical, ApplicationTitle(QApplication::applicationFilePath()),
                   ErrorBoxText(message), QMessageBox::Ok, mainWindow);
@@ -44,7 +51,10 @@ void ShowErrorBox(const QString& message) {
   BoxPending = true;
   box.exec();
   BoxPending = false;
+  HoldErrorBoxRoom();
 }
+
+bool HoldErrorBoxRoom() { return BoxRoom.Hold(BoxRoomBytes); }
 
 QString ErrorMessage(const std::exception& error) {
   if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr) return "Out of memory";

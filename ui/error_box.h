@@ -19,8 +19,15 @@ QString ApplicationTitle(const QString& executablePath);
 
 // Shows a modal box with the error icon and one OK button, captioned with the
 // application's title, with ErrorBoxText(message); returns once it is closed.
-// While the main window is shown the box is its child, centred over it.
+// While the main window is shown the box is its child, centred over it. The
+// room held for it is given back first, so the box opens however little
+// memory is left, and taken again once it has closed.
 void ShowErrorBox(const QString& message);
+
+// Holds the room the next error box needs, unless it is held already; false
+// when that much memory is not free. A command that could run out of memory
+// makes sure of it first.
+bool HoldErrorBoxRoom();
 
 // The text an error is reported with: the exception's message, except that
 // running out of memory says "Out of memory".

@@ -7,6 +7,7 @@
 #include <QShortcut>
 #include <new>
 
+#include "address_room.h"
 #include "cube_list.h"
 #include "error_box.h"
 #include "form_layout.h"
@@ -247,10 +248,15 @@ void TFrmGL::Zelvra1Click() { ChangeCubes(RefineCubes); }
 
 // Frames must never allocate, so the drawing of a new list is prepared here,
 // and if memory runs out the command takes the list back: the frames go on
-// drawing the sponge they drew before and the error box says so once.
+// drawing the sponge they drew before and the error box says so once. The
+// OpenGL driver's own memory for the new frames cannot be refused without a
+// crash, so that room is held while the drawing is prepared: whatever the
+// preparation takes, it is still free when the frames come.
 void TFrmGL::ChangeCubes(void (*change)()) {
+  if (!HoldErrorBoxRoom()) throw std::bad_alloc();
   change();
   try {
+    const TAddressRoom roomForFrames(RoomForFrames(CubeCount));
     PrepareCubeDrawing();
   } catch (const std::bad_alloc&) {
     UndoCubeChange();
