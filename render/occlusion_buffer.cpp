@@ -110,30 +110,31 @@ void TOcclusionBuffer::Clear(int width, int height) {
   BlockFarthest.assign(BlockCount(width, height), Uncovered);
 }
 
-TOcclusionBuffer::TRows TOcclusionBuffer::RowsOf(const TPolygon& polygon, int margin) const {
-  float low = polygon.Corners[0].Y;
+TOcclusionBuffer::TSpan TOcclusionBuffer::Reach(const TPolygon& polygon, float TWindowPoint::*along,
+                                                int limit, int margin) {
+  float low = polygon.Corners[0].*along;
   float high = low;
   for (int i = 1; i < polygon.Count; ++i) {
-    low = std::min(low, polygon.Corners[i].Y);
-    high = std::max(high, polygon.Corners[i].Y);
+    low = std::min(low, polygon.Corners[i].*along);
+    high = std::max(high, polygon.Corners[i].*along);
   }
   // Clamped in floating point first: a corner far outside the window must not
   // overflow the conversion.
-  const auto row = [&](float y) { return Floor(std::clamp(y, -4.0f, Height + 4.0f)); };
-  return {std::max(row(low) - margin, 0), std::min(row(high) + margin, Height - 1)};
+  const auto pixel = [&](float value) { return Floor(std::clamp(value, -4.0f, limit + 4.0f)); };
+  return {std::max(pixel(low) - margin, 0), std::min(pixel(high) + margin, limit - 1)};
 }
 
 bool TOcclusionBuffer::Hidden(const TPolygon& polygon) const {
   if (polygon.Count < 3) return true;
-  const TRows rows = RowsOf(polygon, 1);
+  const TSpan rows = Reach(polygon, &TWindowPoint::Y, Height, 1);
   float nearest = polygon.Corners[0].Depth;
   for (int i = 1; i < polygon.Count; ++i) nearest = std::min(nearest, polygon.Corners[i].Depth);
-  const TSpan columns = ColumnsOf(polygon, 1);
-  if (rows.Bottom > rows.Top || columns.First > columns.Last) return true;
+  const TSpan columns = Reach(polygon, &TWindowPoint::X, Width, 1);
+  if (rows.First > rows.Last || columns.First > columns.Last) return true;
   // Most hidden faces lie behind blocks covered whole by nearer faces.
   if (BlocksNearer(columns, rows, nearest)) return true;
   const TEdges edges(polygon, TouchMargin);
-  for (int y = rows.Bottom; y <= rows.Top; ++y)
+  for (int y = rows.First; y <= rows.Last; ++y)
     if (!RowHidden(y, edges.Row(y, Width), nearest)) return false;
   return true;
 }
@@ -158,12 +159,12 @@ void TOcclusionBuffer::Cover(const TPolygon& polygon) {
   if (polygon.Count < 3) return;
   const TEdges edges(polygon, EdgeMargin);
   if (edges.Flat) return;
-  const TRows rows = RowsOf(polygon, 0);
-  const TSpan columns = ColumnsOf(polygon, 0);
-  if (rows.Bottom > rows.Top || columns.First > columns.Last) return;
+  const TSpan rows = Reach(polygon, &TWindowPoint::Y, Height, 0);
+  const TSpan columns = Reach(polygon, &TWindowPoint::X, Width, 0);
+  if (rows.First > rows.Last || columns.First > columns.Last) return;
   float farthest = polygon.Corners[0].Depth;
   for (int i = 1; i < polygon.Count; ++i) farthest = std::max(farthest, polygon.Corners[i].Depth);
-  for (int y = rows.Bottom; y <= rows.Top; ++y) CoverRow(y, edges.Row(y, Width), farthest);
+  for (int y = rows.First; y <= rows.Last; ++y) CoverRow(y, edges.Row(y, Width), farthest);
   RefreshBlocks(columns, rows, farthest);
 }
 
@@ -172,19 +173,8 @@ void TOcclusionBuffer::CoverRow(int y, TSpan span, float farthest) {
   for (int x = span.First; x <= span.Last; ++x) depths[x] = std::min(depths[x], farthest);
 }
 
-TOcclusionBuffer::TSpan TOcclusionBuffer::ColumnsOf(const TPolygon& polygon, int margin) const {
-  float left = polygon.Corners[0].X;
-  float right = left;
-  for (int i = 1; i < polygon.Count; ++i) {
-    left = std::min(left, polygon.Corners[i].X);
-    right = std::max(right, polygon.Corners[i].X);
-  }
-  const auto column = [&](float x) { return Floor(std::clamp(x, -4.0f, Width + 4.0f)); };
-  return {std::max(column(left) - margin, 0), std::min(column(right) + margin, Width - 1)};
-}
-
-bool TOcclusionBuffer::BlocksNearer(TSpan columns, TRows rows, float nearest) const {
-  for (int by = rows.Bottom / BlockSide; by <= rows.Top / BlockSide; ++by)
+bool TOcclusionBuffer::BlocksNearer(TSpan columns, TSpan rows, float nearest) const {
+  for (int by = rows.First / BlockSide; by <= rows.Last / BlockSide; ++by)
     for (int bx = columns.First / BlockSide; bx <= columns.Last / BlockSide; ++bx)
       if (!(BlockFarthest[static_cast<std::size_t>(by) * BlocksAcross + bx] < nearest))
         return false;
@@ -193,8 +183,8 @@ bool TOcclusionBuffer::BlocksNearer(TSpan columns, TRows rows, float nearest) co
 
 // Brings the blocks under the polygon up to date with their pixels: only a
 // block whose farthest pixel lay beyond `farthest` can have come nearer.
-void TOcclusionBuffer::RefreshBlocks(TSpan columns, TRows rows, float farthest) {
-  for (int by = rows.Bottom / BlockSide; by <= rows.Top / BlockSide; ++by) {
+void TOcclusionBuffer::RefreshBlocks(TSpan columns, TSpan rows, float farthest) {
+  for (int by = rows.First / BlockSide; by <= rows.Last / BlockSide; ++by) {
     for (int bx = columns.First / BlockSide; bx <= columns.Last / BlockSide; ++bx) {
       float& block = BlockFarthest[static_cast<std::size_t>(by) * BlocksAcross + bx];
       if (!(block > farthest)) continue;

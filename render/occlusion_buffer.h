@@ -41,24 +41,23 @@ class TOcclusionBuffer {
   void Cover(const TPolygon& polygon);
 
  private:
-  // The pixel centres of a row inside every edge of a polygon, each edge
-  // moved by a margin; First > Last when there are none.
+  // Pixels from First to Last along a row or a column; none when First >
+  // Last.
   struct TSpan {
     int First, Last;
   };
   class TEdges;
-  struct TRows {
-    int Bottom, Top;  // inclusive; Bottom > Top when the polygon misses the window
-  };
+  using TWindowPoint = TScreenProjection::TWindowPoint;
 
-  TRows RowsOf(const TPolygon& polygon, int margin) const;
-  TSpan ColumnsOf(const TPolygon& polygon, int margin) const;
+  // The pixels from 0 to limit - 1 that the corners reach along one
+  // coordinate, widened by `margin`; First > Last when there are none.
+  static TSpan Reach(const TPolygon& polygon, float TWindowPoint::*along, int limit, int margin);
   // True when every block the columns and rows reach is covered whole by
   // faces nearer than `nearest`.
-  bool BlocksNearer(TSpan columns, TRows rows, float nearest) const;
+  bool BlocksNearer(TSpan columns, TSpan rows, float nearest) const;
   bool RowHidden(int y, TSpan span, float nearest) const;
   void CoverRow(int y, TSpan span, float farthest);
-  void RefreshBlocks(TSpan columns, TRows rows, float farthest);
+  void RefreshBlocks(TSpan columns, TSpan rows, float farthest);
 
   int Width = 0;
   int Height = 0;
