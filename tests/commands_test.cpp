@@ -18,15 +18,6 @@
 #include "gui_harness.h"
 #include "unit2.h"
 
-namespace {
-
-// Uniform scale held in the model-view matrix (length of its first column).
-float ViewScale(TFrmGL& form) {
-  return ContextMatrix(form, GL_MODELVIEW_MATRIX).column(0).toVector3D().length();
-}
-
-}  // namespace
-
 class CommandsTest : public QObject {
   Q_OBJECT
 
@@ -213,8 +204,7 @@ class CommandsTest : public QObject {
     QFETCH(int, key);
     QFETCH(bool, fromDrawingArea);
     const auto window = ShowNewWindow();
-    window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QVERIFY(WaitForKeyboard(*window));
     if (fromDrawingArea) {
       // A window manager may keep the focus on the main window (see
       // focusedWindowTakesKeys); the key goes where the focus is.

@@ -13,7 +13,8 @@
 
 namespace {
 
-// The outer frame from the first show on, decoration included.
+// The outer frame from the first show on, decoration included; on Wayland,
+// where the compositor places the window, its size.
 const QRect OuterFrame(37, 5, 948, 728);
 
 // Runs `check` inside the first show event of `window`. Filters run newest
@@ -50,7 +51,7 @@ class WindowTest : public QObject {
     QCOMPARE(form.windowTitle(), QString("FrmGL"));
     // Under a manager the frame arrives after the first show.
     QVERIFY(WaitForFrame(form));
-    QTRY_COMPARE(form.frameGeometry(), OuterFrame);
+    QTRY_COMPARE(form.frameGeometry(), ExpectedOuterFrame(form, OuterFrame));
   }
 
   // Some managers tell a window its frame before it is mapped; the place and
@@ -101,6 +102,8 @@ class WindowTest : public QObject {
     const QImage expected =
         installed.scaled(icon.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     QVERIFY(DifferingPixelShare(icon, expected, 8) < 0.01);
+    if (QGuiApplication::platformName() != "xcb")
+      QSKIP("Wayland has no window icons: the compositor takes the icon from the desktop entry");
     QTRY_VERIFY(HasWindowProperty(*window, "_NET_WM_ICON"));
   }
 

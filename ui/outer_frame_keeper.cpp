@@ -3,6 +3,8 @@
 #include <QEvent>
 #include <QWidget>
 
+#include "window_system.h"
+
 OuterFrameKeeper::OuterFrameKeeper(QWidget& window, QPoint position, QSize outerSize)
     : QObject(&window), Window(window), Position(position), OuterSize(outerSize) {
   window.installEventFilter(this);
@@ -35,6 +37,8 @@ QMargins OuterFrameKeeper::FrameMargins() const {
 // asked for, others keep the client area there.
 bool OuterFrameKeeper::StandsWhereFitted() const {
   const QSize clientSize = OuterSize.shrunkBy(FittedFrame);
+  // Where the compositor places windows, their place says nothing of the user.
+  if (!ProgramPlacesWindows()) return Window.size() == clientSize;
   const QPoint clientPosition = Position + QPoint(FittedFrame.left(), FittedFrame.top());
   return Window.size() == clientSize && (Window.frameGeometry().topLeft() == Position ||
                                          Window.geometry().topLeft() == clientPosition);

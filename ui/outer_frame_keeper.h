@@ -12,7 +12,8 @@ class QWidget;
 // their frame at different times, some before the window is mapped, many only
 // afterwards, so the window is fitted again whenever the reported frame
 // changes, as long as it still stands where the last fit put it: once the user
-// has moved or resized it, the place is theirs.
+// has moved or resized it, the place is theirs. Where the compositor places
+// every window (Wayland), only the size is kept.
 class OuterFrameKeeper : public QObject {
  public:
   // Watches `window`, which owns the keeper.
