@@ -6,18 +6,25 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QSignalSpy>
+#include <cmath>
 
 #include "cube_list.h"
 #include "gui_harness.h"
 #include "unit2.h"
+#include "window_system.h"
 #include "x11_window.h"
 
 namespace {
 
 const QColor UnlitRed(255, 0, 0);
 
-// The dialog's outer frame, decoration included, every time it is shown.
+// The dialog's outer frame, decoration included, every time it is shown; on
+// Wayland, where the compositor places it, its size.
 const QRect DialogFrame(496, 185, 141, 171);
+
+// The frame the dialog is designed to have here: on Wayland it is wider, so
+// that the title clears the buttons of the title bar Qt draws.
+QRect DesignedFrame() { return QRect(DialogFrame.topLeft(), Form2->OuterSize()); }
 
 // Ways of checking a radio button.
 enum class CheckBy { Mouse, ArrowKey, AccessibleToggle, AccessiblePress };
@@ -106,7 +113,9 @@ class DisplayModeTest : public QObject {
     QCOMPARE(Form2->objectName(), QString("Form2"));
     QCOMPARE(Form2->windowTitle(), QString("Form2"));
     QVERIFY(WaitForFrame(*Form2));
-    QTRY_COMPARE(Form2->frameGeometry(), DialogFrame);
+    QTRY_COMPARE(Form2->frameGeometry(), ExpectedOuterFrame(*Form2, DesignedFrame()));
+    QTest::qWait(500);
+    PhysicalScreen().save(qEnvironmentVariable("SHOT"));
     QVERIFY(Form2->RadioButton1->isChecked());
     QVERIFY(!Form2->RadioButton2->isChecked());
     const struct {
@@ -158,7 +167,7 @@ class DisplayModeTest : public QObject {
             .toImage();
     const double hidden = DifferingPixelShare(onScreen, Form2->grab().toImage(), 2);
     QVERIFY2(hidden < 0.02, qPrintable(QString::number(hidden)));
-    QTRY_COMPARE(Form2->frameGeometry(), DialogFrame);
+    QTRY_COMPARE(Form2->frameGeometry(), ExpectedOuterFrame(*Form2, DesignedFrame()));
   }
 
   // Escape hides the dialog as "Ok" does; Enter presses "Ok" wherever the focus is.
@@ -186,7 +195,36 @@ class DisplayModeTest : public QObject {
     QVERIFY(!NormalView);
     TriggerMenuItem(*window, "N8");
     QVERIFY(Form2->RadioButton2->isChecked());
-    QTRY_COMPARE(Form2->frameGeometry(), DialogFrame);
+    QTRY_COMPARE(Form2->frameGeometry(), ExpectedOuterFrame(*Form2, DesignedFrame()));
+  }
+
+  // When the dialog hides, the main window has the keyboard again: the next
+  // key typed zooms. Keys come from the real keyboard, to whichever window
+  // the window manager or compositor has given it.
+  void mainWindowHasKeyboardAfterDialogHides_data() {
+    QTest::addColumn<QString>("key");  // an X key name
+    QTest::newRow("Escape") << "Escape";
+    QTest::newRow("Enter") << "Return";
+    QTest::newRow("space on Ok") << "space";
+  }
+
+  void mainWindowHasKeyboardAfterDialogHides() {
+    QFETCH(QString, key);
+    if (PhysicalXDisplay().isEmpty()) QSKIP("a headless compositor has no keyboard");
+    const auto window = ShowNewWindow();
+    QVERIFY(WaitForKeyboard(*window));
+    TriggerMenuItem(*window, "N8");
+    QVERIFY(QTest::qWaitForWindowExposed(Form2));
+    QVERIFY2(WaitForKeyboard(*Form2), "the dialog never had the keyboard");
+    Form2->Button1->setFocus();
+    QVERIFY(PressKeyOnKeyboard(qPrintable(key)));
+    QTRY_VERIFY(!Form2->isVisible());
+    QVERIFY2(QTest::qWaitFor([&] { return window->isActiveWindow(); }),
+             "the main window did not get the keyboard back");
+    RenderFrame(*window);
+    const float before = ViewScale(*window);
+    QVERIFY(PressKeyOnKeyboard("u"));
+    QTRY_VERIFY(std::abs(ViewScale(*window) / before - 1.01f) < 1e-5f);
   }
 
   // Whatever checks a button - the mouse, the arrow keys, an assistive client -
@@ -278,7 +316,7 @@ class DisplayModeTest : public QObject {
     TriggerMenuItem(*window, "N8");
     QVERIFY(dialog->isVisible());
     QVERIFY(WaitForFrame(*dialog));
-    QTRY_COMPARE(dialog->frameGeometry(), DialogFrame);
+    QTRY_COMPARE(dialog->frameGeometry(), ExpectedOuterFrame(*dialog, DesignedFrame()));
     QTest::mouseClick(dialog->RadioButton1, Qt::LeftButton);
     QVERIFY(NormalView);
   }

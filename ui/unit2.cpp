@@ -1,11 +1,14 @@
 #include "unit2.h"
 
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QPushButton>
 #include <QRadioButton>
 
 #include "error_box.h"
 #include "form_layout.h"
 #include "outer_frame_keeper.h"
+#include "window_system.h"
 #include "zelvra.h"
 
 TForm2* Form2 = nullptr;
@@ -13,13 +16,30 @@ TForm2* Form2 = nullptr;
 namespace {
 
 const QPoint OuterPosition(496, 185);
-const QSize OuterSize(141, 171);
+const QSize DesignedOuterSize(141, 171);
+
+// Qt's own title bar on Wayland keeps its three buttons at the right whatever
+// the window's flags, about 80 pixels of it, and centres the title on the
+// whole bar; there the dialog is made wide enough for the title to clear them.
+QSize TitleClearingSize(const QString& title) {
+  constexpr int TitleBarButtons = 80;
+  constexpr int Gap = 8;
+  QFont titleFont = QGuiApplication::font();
+  titleFont.setBold(true);
+  const int titleWidth = QFontMetrics(titleFont).horizontalAdvance(title);
+  return QSize(2 * (TitleBarButtons + Gap) + titleWidth, 0);
+}
 
 }  // namespace
 
 // A child of the main window so that it goes away with it; as a tool window of
-// the main window it stays above it and is hidden along with it.
-TForm2::TForm2(TFrmGL& mainForm) : QDialog(&mainForm, Qt::Tool), MainForm(mainForm) {
+// the main window it stays above it and is hidden along with it. A dialog of
+// fixed design has nothing to minimise or maximise: without those buttons the
+// narrow title bar has room for the title.
+TForm2::TForm2(TFrmGL& mainForm)
+    : QDialog(&mainForm,
+              Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      MainForm(mainForm) {
   setObjectName("Form2");
   setWindowTitle("Form2");
   setFont(FormFont());
@@ -48,9 +68,14 @@ TForm2::TForm2(TFrmGL& mainForm) : QDialog(&mainForm, Qt::Tool), MainForm(mainFo
     GrowToFitCaption(*control);
 
   move(OuterPosition);
-  resize(OuterSize);
-  new OuterFrameKeeper(*this, OuterPosition, OuterSize);
+  resize(OuterSize());
+  new OuterFrameKeeper(*this, OuterPosition, OuterSize());
   Form2 = this;
+}
+
+QSize TForm2::OuterSize() const {
+  if (ProgramPlacesWindows()) return DesignedOuterSize;
+  return DesignedOuterSize.expandedTo(TitleClearingSize(windowTitle()));
 }
 
 TForm2::~TForm2() {
@@ -76,3 +101,12 @@ void TForm2::RadioButton2Click() {
 }
 
 void TForm2::Button1Click() { hide(); }
+
+// Window managers and compositors may leave the keyboard nowhere, or with
+// another program, when the dialog that had it goes; the user typing on
+// expects the main window to have it again.
+void TForm2::hideEvent(QHideEvent* event) {
+  QDialog::hideEvent(event);
+  if (isActiveWindow() && MainForm.isVisible() && ProgramActivatesWindows())
+    MainForm.activateWindow();
+}

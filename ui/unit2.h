@@ -17,6 +17,10 @@ class TForm2 : public QDialog {
   explicit TForm2(TFrmGL& mainForm);
   ~TForm2() override;
 
+  // The outer size, decoration included: 141 x 171, and on Wayland wide
+  // enough for the title bar Qt draws to show the whole title.
+  QSize OuterSize() const;
+
   void RadioButton1Click();
   void RadioButton2Click();
   void Button1Click();
@@ -24,6 +28,10 @@ class TForm2 : public QDialog {
   QRadioButton* RadioButton1 = nullptr;
   QRadioButton* RadioButton2 = nullptr;
   QPushButton* Button1 = nullptr;
+
+ protected:
+  // Gives the keyboard back to the main window when the dialog had it.
+  void hideEvent(QHideEvent* event) override;
 
  private:
   // Makes `button` run `handler` whenever it becomes checked, whatever checked
