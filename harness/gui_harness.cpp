@@ -5,10 +5,12 @@
 #include <QAction>
 #include <QTimer>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include "cube_list.h"
 #include "unit2.h"
+#include "window_system.h"
 
 void ResetStartState() {
   ClearCubeList();
@@ -32,6 +34,11 @@ QMatrix4x4 ContextMatrix(TFrmGL& form, unsigned matrixQuery) {
   glGetFloatv(matrixQuery, values);
   form.SceneView()->doneCurrent();
   return QMatrix4x4(values).transposed();  // OpenGL stores columns first
+}
+
+// The length of the model-view matrix's first column.
+float ViewScale(TFrmGL& form) {
+  return ContextMatrix(form, GL_MODELVIEW_MATRIX).column(0).toVector3D().length();
 }
 
 int ModelViewStackDepth(TFrmGL& form) {
@@ -171,4 +178,21 @@ unsigned ContextError(TFrmGL& form) {
 bool WaitForFrame(QWidget& window) {
   if (!WindowManagerRequested()) return true;
   return QTest::qWaitFor([&] { return window.frameGeometry() != window.geometry(); });
+}
+
+QRect ExpectedOuterFrame(const QWidget& window, const QRect& designed) {
+  if (ProgramPlacesWindows()) return designed;
+  return QRect(window.frameGeometry().topLeft(), designed.size());
+}
+
+bool WaitForKeyboard(QWidget& window) {
+  if (ProgramActivatesWindows()) window.activateWindow();
+  return QTest::qWaitFor([&] { return window.isActiveWindow(); }, WindowWaitMilliseconds);
+}
+
+bool OnRequestedWindowSystem() {
+  if (!CompositorRequested() || QGuiApplication::platformName() == "wayland") return true;
+  std::fprintf(stderr, "asked to run under a Wayland compositor, but runs on %s\n",
+               qPrintable(QGuiApplication::platformName()));
+  return false;
 }

@@ -10,6 +10,7 @@
 
 #include "gl_view.h"
 #include "process_set_up.h"
+#include "test_compositor.h"
 #include "test_window_manager.h"
 #include "zelvra.h"
 
@@ -31,6 +32,8 @@ void BuildSponge(TFrmGL& form, int level);
 // The model-view or projection matrix currently held by the window's context.
 QMatrix4x4 ContextMatrix(TFrmGL& form, unsigned matrixQuery);
 int ModelViewStackDepth(TFrmGL& form);
+// The uniform scale the zoom has left in the model-view matrix.
+float ViewScale(TFrmGL& form);
 // The viewport of the window's context, in device pixels.
 QRect ContextViewport(TFrmGL& form);
 
@@ -108,20 +111,37 @@ void TriggerMenuItem(TFrmGL& form, const char* name);
 // own event loop); `answer` must close it.
 void AnswerNextModal(std::function<void(QWidget*)> answer);
 
+// The outer frame `window` should have when designed at `designed`: that
+// frame where the window system lets the program place its windows, the
+// designed size wherever the compositor has put it otherwise.
+QRect ExpectedOuterFrame(const QWidget& window, const QRect& designed);
+
+// Waits until the window system has given `window` the keyboard: asks for it
+// where a program may, and otherwise waits for the compositor, which gives it
+// to a window as it maps. False if it never comes.
+bool WaitForKeyboard(QWidget& window);
+
 // Waits until the window manager, when the test runs under one, has framed the
 // shown top-level `window`; false if it never does. On the bare server there
 // is no frame to wait for.
 bool WaitForFrame(QWidget& window);
 
+// True when the test runs on the window system it asked for: natively on
+// Wayland under a compositor, not through an X display. Says so otherwise.
+bool OnRequestedWindowSystem();
+
 // Entry point for a GUI test class: the same start-up as the program itself,
-// under the window manager the environment asks for.
-#define ZELVRA_GUI_TEST_MAIN(TestClass)     \
-  int main(int argc, char* argv[]) {        \
-    PrepareGraphics();                      \
-    const TTestWindowManager windowManager; \
-    if (!windowManager.Ready()) return 1;   \
-    QApplication application(argc, argv);   \
-    PrepareApplication();                   \
-    TestClass test;                         \
-    return QTest::qExec(&test, argc, argv); \
+// under the window manager or compositor the environment asks for.
+#define ZELVRA_GUI_TEST_MAIN(TestClass)       \
+  int main(int argc, char* argv[]) {          \
+    PrepareGraphics();                        \
+    const TTestCompositor compositor;         \
+    if (!compositor.Ready()) return 1;        \
+    const TTestWindowManager windowManager;   \
+    if (!windowManager.Ready()) return 1;     \
+    QApplication application(argc, argv);     \
+    if (!OnRequestedWindowSystem()) return 1; \
+    PrepareApplication();                     \
+    TestClass test;                           \
+    return QTest::qExec(&test, argc, argv);   \
   }

@@ -44,11 +44,6 @@ bool FocusDrawingArea(TFrmGL& form) {
   });
 }
 
-// Uniform scale held in the model-view matrix (length of its first column).
-float ViewScale(TFrmGL& form) {
-  return ContextMatrix(form, GL_MODELVIEW_MATRIX).column(0).toVector3D().length();
-}
-
 }  // namespace
 
 class CommandsTest : public QObject {
@@ -247,8 +242,7 @@ class CommandsTest : public QObject {
     QFETCH(int, key);
     QFETCH(bool, fromDrawingArea);
     const auto window = ShowNewWindow();
-    window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window.get(), WindowWaitMilliseconds));
+    QVERIFY(WaitForKeyboard(*window));
     if (fromDrawingArea) {
       QVERIFY(FocusDrawingArea(*window));
       QTest::keyClick(window->SceneView(), Qt::Key(key));

@@ -6,18 +6,32 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QSignalSpy>
+#include <cmath>
 
 #include "cube_list.h"
 #include "gui_harness.h"
 #include "unit2.h"
+#include "window_system.h"
 #include "x11_window.h"
 
 namespace {
 
 const QColor UnlitRed(255, 0, 0);
 
-// The dialog's outer frame, decoration included, every time it is shown.
+// The dialog's outer frame, decoration included, every time it is shown; on
+// Wayland, where the compositor places it, its size.
 const QRect DialogFrame(496, 185, 141, 171);
+
+// The dialog's outer frame as the user sees it, and where it should stand: on
+// X the frame the server has, 141 x 171 at (496, 185); on Wayland, where the
+// compositor places windows, its frame at the size designed there, wider so
+// that the title clears the buttons of the title bar Qt draws.
+std::pair<QRect, QRect> DialogFrameSeenAndWanted(const TForm2& dialog) {
+  if (ProgramPlacesWindows()) return {SettledFrameOnScreen(dialog, DialogFrame), DialogFrame};
+  const QRect wanted = ExpectedOuterFrame(dialog, QRect(DialogFrame.topLeft(), dialog.OuterSize()));
+  static_cast<void>(QTest::qWaitFor([&] { return dialog.frameGeometry() == wanted; }));
+  return {dialog.frameGeometry(), wanted};
+}
 
 // Ways of checking a radio button.
 enum class CheckBy { Mouse, ArrowKey, AccessibleToggle, AccessiblePress };
@@ -108,7 +122,10 @@ class DisplayModeTest : public QObject {
     QCOMPARE(Form2->objectName(), QString("Form2"));
     QCOMPARE(Form2->windowTitle(), QString("Form2"));
     QVERIFY(WaitForFrame(*Form2));
-    QCOMPARE(SettledFrameOnScreen(*Form2, DialogFrame), DialogFrame);
+    {
+      const auto [seen, wanted] = DialogFrameSeenAndWanted(*Form2);
+      QCOMPARE(seen, wanted);
+    }
     QVERIFY(Form2->RadioButton1->isChecked());
     QVERIFY(!Form2->RadioButton2->isChecked());
     const struct {
@@ -161,7 +178,10 @@ class DisplayModeTest : public QObject {
             .toImage();
     const double hidden = DifferingPixelShare(onScreen, Form2->grab().toImage(), 2);
     QVERIFY2(hidden < 0.02, qPrintable(QString::number(hidden)));
-    QCOMPARE(SettledFrameOnScreen(*Form2, DialogFrame), DialogFrame);
+    {
+      const auto [seen, wanted] = DialogFrameSeenAndWanted(*Form2);
+      QCOMPARE(seen, wanted);
+    }
   }
 
   // Escape hides the dialog as "Ok" does; Enter presses "Ok" wherever the focus is.
@@ -190,7 +210,40 @@ class DisplayModeTest : public QObject {
     QVERIFY(!NormalView);
     TriggerMenuItem(*window, "N8");
     QVERIFY(Form2->RadioButton2->isChecked());
-    QCOMPARE(SettledFrameOnScreen(*Form2, DialogFrame), DialogFrame);
+    {
+      const auto [seen, wanted] = DialogFrameSeenAndWanted(*Form2);
+      QCOMPARE(seen, wanted);
+    }
+  }
+
+  // When the dialog hides, the main window has the keyboard again: the next
+  // key typed zooms. Keys come from the real keyboard, to whichever window
+  // the window manager or compositor has given it.
+  void mainWindowHasKeyboardAfterDialogHides_data() {
+    QTest::addColumn<QString>("key");  // an X key name
+    QTest::newRow("Escape") << "Escape";
+    QTest::newRow("Enter") << "Return";
+    QTest::newRow("space on Ok") << "space";
+  }
+
+  void mainWindowHasKeyboardAfterDialogHides() {
+    QFETCH(QString, key);
+    if (PhysicalXDisplay().isEmpty()) QSKIP("a headless compositor has no keyboard");
+    const auto window = ShowNewWindow();
+    TForm2* const Form2 = window->DisplayModeDialog();
+    QVERIFY(WaitForKeyboard(*window));
+    TriggerMenuItem(*window, "N8");
+    QVERIFY(QTest::qWaitForWindowExposed(Form2, WindowWaitMilliseconds));
+    QVERIFY2(WaitForKeyboard(*Form2), "the dialog never had the keyboard");
+    Form2->Button1->setFocus();
+    QVERIFY(PressKeyOnKeyboard(qPrintable(key)));
+    QTRY_VERIFY(!Form2->isVisible());
+    QVERIFY2(QTest::qWaitFor([&] { return window->isActiveWindow(); }),
+             "the main window did not get the keyboard back");
+    RenderFrame(*window);
+    const float before = ViewScale(*window);
+    QVERIFY(PressKeyOnKeyboard("u"));
+    QTRY_VERIFY(std::abs(ViewScale(*window) / before - 1.01f) < 1e-5f);
   }
 
   // Whatever checks a button - the mouse, the arrow keys, an assistive client -
@@ -285,7 +338,10 @@ class DisplayModeTest : public QObject {
     TriggerMenuItem(*window, "N8");
     QVERIFY(dialog->isVisible());
     QVERIFY(WaitForFrame(*dialog));
-    QCOMPARE(SettledFrameOnScreen(*dialog, DialogFrame), DialogFrame);
+    {
+      const auto [seen, wanted] = DialogFrameSeenAndWanted(*dialog);
+      QCOMPARE(seen, wanted);
+    }
     QTest::mouseClick(dialog->RadioButton1, Qt::LeftButton);
     QVERIFY(NormalView);
   }

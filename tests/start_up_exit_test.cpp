@@ -3,13 +3,15 @@
 // with exit code 0; in the sanitizer build LeakSanitizer then checks that
 // nothing the program allocated is left over. Started with Qt's own options
 // (as CTest does in a second run) it also checks that none of them took
-// effect.
+// effect. Under a Wayland compositor it checks that the program runs there
+// natively and, through CTest, that it says nothing on standard error.
 #include <QApplication>
 #include <QTest>
 #include <QTimer>
 #include <cstdio>
 
 #include "gl_view.h"
+#include "gui_harness.h"
 #include "run_program.h"
 #include "zelvra.h"
 
@@ -45,6 +47,7 @@ void PressEscapeAfterFirstFrame() {
     TFrmGL* form = FindMainWindow();
     if (form == nullptr || !form->isVisible() || !form->SceneView()->isExposed()) return;
     poll->stop();
+    if (!OnRequestedWindowSystem()) ArgumentEffects << "the program does not run natively";
     form->SceneView()->PaintNow();
     NoteArgumentEffects(*form);
     QTest::keyClick(form, Qt::Key_Escape);
@@ -57,6 +60,8 @@ void PressEscapeAfterFirstFrame() {
 Q_COREAPP_STARTUP_FUNCTION(PressEscapeAfterFirstFrame)
 
 int main(int, char* argv[]) {
+  const TTestCompositor compositor;
+  if (!compositor.Ready()) return 1;
   const int exitCode = RunProgram(argv[0]);
   for (const QString& effect : ArgumentEffects) std::fprintf(stderr, "%s\n", qPrintable(effect));
   return ArgumentEffects.isEmpty() ? exitCode : 3;

@@ -16,7 +16,8 @@
 namespace {
 
 // The outer frame from the first show on, decoration included, as the X server
-// has it; on a bare server the window itself.
+// has it; on a bare server the window itself; on Wayland, where the compositor
+// places the window, only its size holds.
 const QRect OuterFrame(37, 5, 948, 728);
 
 // Runs `check` inside the first show event of `window`. Filters run newest
@@ -53,6 +54,10 @@ class WindowTest : public QObject {
     QCOMPARE(form.windowTitle(), QString("FrmGL"));
     // Under a manager the frame arrives after the first show.
     QVERIFY(WaitForFrame(form));
+    if (QGuiApplication::platformName() != "xcb") {
+      QTRY_COMPARE(form.frameGeometry(), ExpectedOuterFrame(form, OuterFrame));
+      return;
+    }
     QCOMPARE(SettledFrameOnScreen(form, OuterFrame), OuterFrame);
     QCOMPARE(form.frameGeometry(), OuterFrame);
   }
@@ -101,6 +106,10 @@ class WindowTest : public QObject {
   // the window to the entry (on X they match it to the entry's file name), as
   // the X server has them.
   void windowCarriesIconAndDesktopEntry() {
+    if (QGuiApplication::platformName() != "xcb")
+      QSKIP(
+          "Wayland has no window icons or classes to read back: the compositor takes both "
+          "from the desktop entry");
     QProcess program;
     program.setProcessChannelMode(QProcess::ForwardedChannels);
     program.start(ZELVRA_PROGRAM, {});

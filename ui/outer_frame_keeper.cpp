@@ -3,6 +3,8 @@
 #include <QEvent>
 #include <QWidget>
 
+#include "window_system.h"
+
 TOuterFrameKeeper::TOuterFrameKeeper(QWidget& window, QPoint position, QSize outerSize)
     : QObject(&window), Window(window), Position(position), OuterSize(outerSize) {
   window.installEventFilter(this);
@@ -54,6 +56,8 @@ QRect TOuterFrameKeeper::WantedFrame(const QMargins& frame) const {
 // Managers place the decoration differently: some keep the frame where it was
 // asked for, others keep the client area there.
 bool TOuterFrameKeeper::StandsWhereFitted() const {
+  // Where the compositor places windows, their place says nothing of the user.
+  if (!ProgramPlacesWindows()) return Window.size() == FittedOuter.size().shrunkBy(FittedFrame);
   const QPoint clientPosition =
       FittedOuter.topLeft() + QPoint(FittedFrame.left(), FittedFrame.top());
   return Window.size() == FittedOuter.size().shrunkBy(FittedFrame) &&

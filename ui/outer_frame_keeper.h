@@ -13,7 +13,8 @@ class QWidget;
 // different times, some before the window is mapped, many only afterwards, so
 // the window is fitted again whenever the reported frame changes, as long as
 // it still stands where the last fit put it: once the user has moved or
-// resized it, the place is theirs.
+// resized it, the place is theirs. Where the compositor places every window
+// (Wayland), only the size is kept.
 class TOuterFrameKeeper : public QObject {
  public:
   // Keeps the outer frame of `window`, which owns the keeper, at `position`

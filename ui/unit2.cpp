@@ -1,22 +1,41 @@
 #include "unit2.h"
 
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QPushButton>
 #include <QRadioButton>
 
 #include "error_box.h"
 #include "form_layout.h"
 #include "outer_frame_keeper.h"
+#include "window_system.h"
 
 namespace {
 
 const QPoint OuterPosition(496, 185);
-const QSize OuterSize(141, 171);
+const QSize DesignedOuterSize(141, 171);
+
+// Qt's own title bar on Wayland keeps its three buttons at the right whatever
+// the window's flags, about 80 pixels of it, and centres the title on the
+// whole bar; there the dialog is made wide enough for the title to clear them.
+QSize TitleClearingSize(const QString& title) {
+  constexpr int TitleBarButtons = 80;
+  constexpr int Gap = 8;
+  QFont titleFont = QGuiApplication::font();
+  titleFont.setBold(true);
+  const int titleWidth = QFontMetrics(titleFont).horizontalAdvance(title);
+  return QSize(2 * (TitleBarButtons + Gap) + titleWidth, 0);
+}
 
 }  // namespace
 
 // A child of the main window so that it goes away with it; as a tool window of
-// the main window it stays above it and is hidden along with it.
-TForm2::TForm2(QWidget& mainForm) : QDialog(&mainForm, Qt::Tool) {
+// the main window it stays above it and is hidden along with it. A dialog of
+// fixed design has nothing to minimise or maximise: without those buttons the
+// narrow title bar has room for the title.
+TForm2::TForm2(QWidget& mainForm)
+    : QDialog(&mainForm, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                             Qt::WindowCloseButtonHint) {
   setObjectName("Form2");
   setWindowTitle("Form2");
   setFont(FormFont());
@@ -45,8 +64,13 @@ TForm2::TForm2(QWidget& mainForm) : QDialog(&mainForm, Qt::Tool) {
     GrowToFitCaption(*control);
 
   move(OuterPosition);
-  resize(OuterSize);
-  new TOuterFrameKeeper(*this, OuterPosition, OuterSize);
+  resize(OuterSize());
+  new TOuterFrameKeeper(*this, OuterPosition, OuterSize());
+}
+
+QSize TForm2::OuterSize() const {
+  if (ProgramPlacesWindows()) return DesignedOuterSize;
+  return DesignedOuterSize.expandedTo(TitleClearingSize(windowTitle()));
 }
 
 void TForm2::OnChecked(QRadioButton* button, void (TForm2::*handler)()) {
@@ -60,3 +84,13 @@ void TForm2::RadioButton1Click() { emit DisplayModeChosen(true); }
 void TForm2::RadioButton2Click() { emit DisplayModeChosen(false); }
 
 void TForm2::Button1Click() { hide(); }
+
+// Window managers and compositors may leave the keyboard nowhere, or with
+// another program, when the dialog that had it goes; the user typing on
+// expects the main window to have it again.
+void TForm2::hideEvent(QHideEvent* event) {
+  QDialog::hideEvent(event);
+  QWidget* const mainForm = parentWidget();
+  if (isActiveWindow() && mainForm->isVisible() && ProgramActivatesWindows())
+    mainForm->activateWindow();
+}

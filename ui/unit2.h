@@ -16,6 +16,10 @@ class TForm2 : public QDialog {
  public:
   explicit TForm2(QWidget& mainForm);
 
+  // The outer size, decoration included: 141 x 171, and on Wayland wide
+  // enough for the title bar Qt draws to show the whole title.
+  QSize OuterSize() const;
+
   void RadioButton1Click();
   void RadioButton2Click();
   void Button1Click();
@@ -28,6 +32,10 @@ class TForm2 : public QDialog {
   // A radio button became checked: true for the normal view, false for the
   // edges only.
   void DisplayModeChosen(bool normalView);
+
+ protected:
+  // Gives the keyboard back to the main window when the dialog had it.
+  void hideEvent(QHideEvent* event) override;
 
  private:
   // Makes `button` run `handler` whenever it becomes checked, whatever checked

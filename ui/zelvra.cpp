@@ -16,6 +16,7 @@
 #include "unit2.h"
 #include "view_setup.h"
 #include "virtual_key.h"
+#include "window_system.h"
 
 long double ZoomFactor = 1.0L;
 bool NormalView = true;
@@ -235,7 +236,8 @@ void TFrmGL::N7Click() {
 void TFrmGL::N8Click() {
   Form2->show();
   Form2->raise();
-  Form2->activateWindow();
+  // A Wayland compositor gives the keyboard to the dialog as it maps.
+  if (ProgramActivatesWindows()) Form2->activateWindow();
 }
 
 void TFrmGL::ShowDisplayMode(bool normalView) {

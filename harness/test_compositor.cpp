@@ -1,0 +1,149 @@
+#include "test_compositor.h"
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QProcessEnvironment>
+#include <QThread>
+#include <cstdio>
+#include <cstring>
+
+// Last: Xlib defines macros (Bool, Status) that clash with Qt's headers.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace {
+
+constexpr int StartMilliseconds = 20'000;
+constexpr int KeyMilliseconds = 10'000;
+const QString SocketName = "zelvra-test";
+
+QString RequestedCompositor() { return qEnvironmentVariable("ZELVRA_TEST_COMPOSITOR"); }
+
+// The display the test was started on, read before the compositor takes its
+// place.
+const QString& StartingXDisplay() {
+  static const QString display = qEnvironmentVariable("DISPLAY");
+  return display;
+}
+
+// The helpers the test starts are not under test: they run without the
+// sanitizers' runtime and settings the test process may carry.
+QProcessEnvironment HelperEnvironment() {
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  for (const char* name : {"LD_PRELOAD", "ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
+    environment.remove(name);
+  return environment;
+}
+
+bool Accepts(const QString& socketPath) {
+  const int socketFd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  if (socketFd < 0) return false;
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, QFile::encodeName(socketPath).constData(),
+               sizeof(address.sun_path) - 1);
+  const bool connected =
+      ::connect(socketFd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
+  ::close(socketFd);
+  return connected;
+}
+
+}  // namespace
+
+bool CompositorRequested() { return !RequestedCompositor().isEmpty(); }
+
+QString PhysicalXDisplay() {
+  return CompositorRequested() ? StartingXDisplay() : qEnvironmentVariable("DISPLAY");
+}
+
+TTestCompositor::TTestCompositor() {
+  StartingXDisplay();
+  if (!CompositorRequested()) {
+    // Tests on X stay on X when started from a Wayland session, where Qt
+    // would pick its Wayland plug-in first.
+    qunsetenv("WAYLAND_DISPLAY");
+    IsReady = true;
+    return;
+  }
+  IsReady = Start();
+  if (!IsReady) {
+    std::fprintf(stderr, "compositor %s did not start\n", qPrintable(RequestedCompositor()));
+    QFile log(RuntimeFolder.filePath("compositor.log"));
+    if (log.open(QIODevice::ReadOnly)) std::fputs(log.readAll().constData(), stderr);
+  }
+}
+
+bool TTestCompositor::Start() {
+  if (!RuntimeFolder.isValid()) return false;
+  QProcessEnvironment environment = HelperEnvironment();
+  environment.insert("XDG_RUNTIME_DIR", RuntimeFolder.path());
+  QStringList arguments = {"--socket=" + SocketName,
+                           "--no-config",
+                           "--idle-time=0",
+                           "--width=1600",
+                           "--height=1200",
+                           "--use-pixman",
+                           "--log=" + RuntimeFolder.filePath("compositor.log")};
+  arguments << (StartingXDisplay().isEmpty() ? "--backend=headless-backend.so"
+                                             : "--backend=x11-backend.so");
+  Compositor.setProcessEnvironment(environment);
+  Compositor.setStandardOutputFile(QProcess::nullDevice());
+  Compositor.setStandardErrorFile(QProcess::nullDevice());
+  Compositor.start(RequestedCompositor(), arguments);
+  if (!Compositor.waitForStarted()) return false;
+
+  const QString socketPath = RuntimeFolder.filePath(SocketName);
+  const QDeadlineTimer deadline(StartMilliseconds);
+  while (!Accepts(socketPath)) {
+    if (deadline.hasExpired() || Compositor.state() != QProcess::Running) return false;
+    QThread::msleep(50);
+  }
+  qputenv("XDG_RUNTIME_DIR", QFile::encodeName(RuntimeFolder.path()));
+  qputenv("WAYLAND_DISPLAY", SocketName.toUtf8());
+  qunsetenv("DISPLAY");
+  return true;
+}
+
+TTestCompositor::~TTestCompositor() {
+  if (Compositor.state() == QProcess::NotRunning) return;
+  Compositor.terminate();
+  if (!Compositor.waitForFinished(5000)) Compositor.kill();
+  Compositor.waitForFinished();
+}
+
+bool PressKeyOnKeyboard(const char* key) {
+  const QString display = PhysicalXDisplay();
+  if (display.isEmpty()) return false;
+  QProcess typist;
+  QProcessEnvironment environment = HelperEnvironment();
+  environment.insert("DISPLAY", display);
+  typist.setProcessEnvironment(environment);
+  typist.start("xdotool", {"key", key});
+  return typist.waitForFinished(KeyMilliseconds) && typist.exitStatus() == QProcess::NormalExit &&
+         typist.exitCode() == 0;
+}
+
+QImage PhysicalScreen() {
+  const QString name = PhysicalXDisplay();
+  if (name.isEmpty()) return {};
+  Display* display = XOpenDisplay(qPrintable(name));
+  if (display == nullptr) return {};
+  const int width = DisplayWidth(display, DefaultScreen(display));
+  const int height = DisplayHeight(display, DefaultScreen(display));
+  XImage* shot =
+      XGetImage(display, DefaultRootWindow(display), 0, 0, width, height, AllPlanes, ZPixmap);
+  QImage screen;
+  if (shot != nullptr && shot->bits_per_pixel == 32) {
+    screen = QImage(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+      std::memcpy(screen.scanLine(y), shot->data + y * shot->bytes_per_line, width * 4);
+  }
+  if (shot != nullptr) XDestroyImage(shot);
+  XCloseDisplay(display);
+  return screen;
+}
