@@ -17,6 +17,7 @@
 #include "error_box.h"
 #include "gui_harness.h"
 #include "unit2.h"
+#include "window_system.h"
 #include "x11_window.h"
 
 namespace {
@@ -34,8 +35,7 @@ QRect CentredOver(const QWidget& box, const QWidget& window) {
 // granting it and put the focus back on the main window, so the focus is
 // asked for until the drawing area has it.
 bool FocusDrawingArea(TFrmGL& form) {
-  form.activateWindow();
-  if (!QTest::qWaitForWindowActive(&form, WindowWaitMilliseconds)) return false;
+  if (!WaitForKeyboard(form)) return false;
   return QTest::qWaitFor([&] {
     if (QGuiApplication::focusWindow() == form.SceneView()) return true;
     form.centralWidget()->clearFocus();
@@ -171,6 +171,10 @@ class CommandsTest : public QObject {
   // Keys typed while the drawing area, a native window of its own, has the
   // focus reach the window's commands.
   void focusedWindowTakesKeys() {
+    if (!ProgramActivatesWindows())
+      QSKIP(
+          "on Wayland the compositor gives the keyboard to the main window's surface; the "
+          "drawing area inside it cannot take it for itself");
     const auto window = ShowNewWindow();
     QVERIFY(FocusDrawingArea(*window));
     QWindow* focused = window->SceneView();
@@ -241,6 +245,10 @@ class CommandsTest : public QObject {
   void menuBarReachableByKey() {
     QFETCH(int, key);
     QFETCH(bool, fromDrawingArea);
+    if (fromDrawingArea && !ProgramActivatesWindows())
+      QSKIP(
+          "on Wayland the compositor gives the keyboard to the main window's surface; the "
+          "drawing area inside it cannot take it for itself");
     const auto window = ShowNewWindow();
     QVERIFY(WaitForKeyboard(*window));
     if (fromDrawingArea) {
@@ -346,7 +354,9 @@ class CommandsTest : public QObject {
       buttons = box->standardButtons();
       parent = box->parentWidget();
       // As the user sees it, once the manager (if any) has framed it.
-      if (WaitForFrame(*box)) boxFrame = SettledFrameOnScreen(*box, CentredOver(*box, *window));
+      // Only X lets a program place its windows and read back their place.
+      if (ProgramPlacesWindows() && WaitForFrame(*box))
+        boxFrame = SettledFrameOnScreen(*box, CentredOver(*box, *window));
       box->button(QMessageBox::Ok)->click();
       answered = true;
     });
@@ -359,8 +369,10 @@ class CommandsTest : public QObject {
     // A child of the main window, its outer frame centred over the main
     // window's on the screen.
     QCOMPARE(parent, window.get());
-    QVERIFY(!boxFrame.isNull());
-    QCOMPARE(boxFrame.center(), FrameOnScreen(*window).center());
+    if (ProgramPlacesWindows()) {
+      QVERIFY(!boxFrame.isNull());
+      QCOMPARE(boxFrame.center(), FrameOnScreen(*window).center());
+    }
 
     QCOMPARE(CubeCount, 160000);
     QCOMPARE(CubeEdge, edge);

@@ -88,9 +88,11 @@ void TForm2::Button1Click() { hide(); }
 // Window managers and compositors may leave the keyboard nowhere, or with
 // another program, when the dialog that had it goes; the user typing on
 // expects the main window to have it again.
-void TForm2::hideEvent(QHideEvent* event) {
-  QDialog::hideEvent(event);
+void TForm2::setVisible(bool visible) {
+  // Asked before hiding: once the dialog is gone, Qt may already have taken
+  // the activation from it.
+  const bool hadKeyboard = !visible && isVisible() && isActiveWindow();
+  QDialog::setVisible(visible);
   QWidget* const mainForm = parentWidget();
-  if (isActiveWindow() && mainForm->isVisible() && ProgramActivatesWindows())
-    mainForm->activateWindow();
+  if (hadKeyboard && mainForm->isVisible() && ProgramActivatesWindows()) mainForm->activateWindow();
 }

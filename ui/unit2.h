@@ -33,9 +33,9 @@ class TForm2 : public QDialog {
   // edges only.
   void DisplayModeChosen(bool normalView);
 
- protected:
-  // Gives the keyboard back to the main window when the dialog had it.
-  void hideEvent(QHideEvent* event) override;
+ public:
+  // Hiding gives the keyboard back to the main window when the dialog had it.
+  void setVisible(bool visible) override;
 
  private:
   // Makes `button` run `handler` whenever it becomes checked, whatever checked
