@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QTimer>
 #include <cmath>
 #include <cstdio>
@@ -187,7 +188,12 @@ QRect ExpectedOuterFrame(const QWidget& window, const QRect& designed) {
 
 bool WaitForKeyboard(QWidget& window) {
   if (ProgramActivatesWindows()) window.activateWindow();
-  return QTest::qWaitFor([&] { return window.isActiveWindow(); }, WindowWaitMilliseconds);
+  // The window counts as active as soon as its drawing area's surface has the
+  // keyboard, but keys and shortcuts go to the application's active window,
+  // which on Wayland is set a moment later.
+  return QTest::qWaitFor(
+      [&] { return window.isActiveWindow() && QApplication::activeWindow() == window.window(); },
+      WindowWaitMilliseconds);
 }
 
 bool OnRequestedWindowSystem() {
