@@ -27,6 +27,12 @@ double MillisecondsSince(std::chrono::steady_clock::time_point start) {
 // which the renderer snaps vertices, far below a whole pixel.
 constexpr double OverlapPixels = 1.0 / 32;
 
+// How far, in pixels, what a face sends can reach outside it: the widening
+// above and the renderer's snapping of vertices to 1/256 pixel; a line along
+// an edge lights pixels up to half a pixel away besides.
+constexpr double FaceReachPixels = 0.0;
+constexpr double EdgeReachPixels = 0.5 + 1.0 / 16;
+
 // The software renderer holds on to what every draw call sends until it next
 // flushes, and keeps that storage for later frames: sent in one go, the
 // rectangles and edges of the largest sponge raised the viewer's peak memory
@@ -47,27 +53,20 @@ void SendInParts(GLenum mode, const std::vector<TVertex>& vertices) {
 
 int NormalIndex(int axis, int direction) { return axis * 2 + (direction > 0 ? 1 : 0); }
 
-// The four corners of the tile's bounds, in order around it.
-std::array<TVertex, 4> TileCorners(const TFaceTile& tile) {
-  const int u = (tile.Axis + 1) % 3;
-  TVertex second = tile.Low;
-  second[u] = tile.High[u];
-  TVertex fourth = tile.High;
-  fourth[u] = tile.Low[u];
-  return {tile.Low, second, tile.High, fourth};
-}
-
 }  // namespace
 
 void TBatchedPainter::Prepare(const TCubeSet& cubes, int viewportWidth, int viewportHeight) {
-  Occlusion.Reserve(viewportWidth, viewportHeight);
+  Mask.Reserve(viewportWidth, viewportHeight);
   if (PreparedCubes == cubes) return;
   // Built aside and taken over only once everything is in place: when memory
   // runs out half-way the batches of the last list are still whole.
   TFaceBatches batches;
   Builder.Build(cubes, batches);
+  TVisibilityWalk walk;
+  walk.Prepare(batches);
   ReserveFrameStorage(batches);
   Batches = std::move(batches);
+  Walk = std::move(walk);
   PreparedCubes.emplace(cubes);
 }
 
@@ -83,7 +82,6 @@ void TBatchedPainter::ReserveFrameStorage(const TFaceBatches& batches) {
       lineEnds += 2 * ((rectangle.Q1 - rectangle.Q0 + 1) + (rectangle.P1 - rectangle.P0 + 1));
     }
   }
-  FacingTiles.reserve(batches.Tiles.size());
   for (int normal = 0; normal < 6; ++normal) VisibleQuads[normal].reserve(quadCorners[normal]);
   VisibleLines.reserve(lineEnds);
 }
@@ -93,7 +91,7 @@ TFrameReport TBatchedPainter::Draw(const TCubeSet& cubes, TColorTriple cubeColor
   if (cubes.Count == 0) return report;
 
   if (PreparedCubes != cubes || !Batches.OnGrid || !Projection.ReadFromContext() ||
-      !Occlusion.Fits(Projection.Width(), Projection.Height())) {
+      !Mask.Fits(Projection.Width(), Projection.Height())) {
     report.Path = TCubeDrawing::Reference;
     DrawCubesReference(cubes, cubeColor, filled);
     return report;
@@ -119,87 +117,25 @@ TFrameReport TBatchedPainter::Draw(const TCubeSet& cubes, TColorTriple cubeColor
 }
 
 void TBatchedPainter::GatherVisible(bool withEdges) {
-  const TVertex& eye = Projection.Eye();
-  Near = Projection.NearPlane();
-  FacingTiles.clear();
-  for (int i = 0; i < static_cast<int>(Batches.Tiles.size()); ++i) {
-    const TFaceTile& tile = Batches.Tiles[i];
-    const int direction = SeenDirection(tile, eye);
-    if (direction == 0) continue;
-    if (tile.Buried &&
-        !(NearPlaneCutsSponge && FrontCellsCut(tile, direction, tile.Low, tile.High)))
-      continue;
-    TVertex centre{};
-    for (int axis = 0; axis < 3; ++axis) centre[axis] = (tile.Low[axis] + tile.High[axis]) / 2;
-    FacingTiles.emplace_back(Projection.Project(centre).Depth, i);
-  }
-  // Near to far, so that what is drawn first can hide what comes after.
-  std::sort(FacingTiles.begin(), FacingTiles.end());
-
-  Occlusion.Clear(Projection.Width(), Projection.Height());
+  Mask.Clear(Projection.Width(), Projection.Height());
   for (std::vector<TVertex>& quads : VisibleQuads) quads.clear();
   VisibleLines.clear();
   Overlap = static_cast<float>(OverlapPixels * Projection.UnitsPerPixelAt(Projection.FarthestDepth(
                                                    Batches.BoxMin, Batches.BoxMax)));
-
-  TOcclusionBuffer::TPolygon polygon;
-  for (const auto& [depth, index] : FacingTiles) {
-    const TFaceTile& tile = Batches.Tiles[index];
-    if (!ProjectBeyondNear(TileCorners(tile), polygon) || Occlusion.Hidden(polygon)) continue;
-    const int direction = SeenDirection(tile, Projection.Eye());
-    for (int i = tile.FirstRectangle; i < tile.FirstRectangle + tile.RectangleCount; ++i)
-      AddIfVisible(tile, direction, Batches.Rectangles[i], withEdges);
+  Walk.Run(Batches, Projection, NearPlaneCutsSponge, withEdges ? EdgeReachPixels : FaceReachPixels,
+           Mask);
+  const TVertex& eye = Projection.Eye();
+  for (const std::int32_t index : Walk.Sent()) {
+    const TFaceTile& tile = Batches.Tiles[Batches.RectangleTile[index]];
+    const int direction = SeenDirection(tile, eye);
+    if (direction != 0) AddRectangle(tile, direction, Batches.Rectangles[index], withEdges);
   }
 }
 
-bool TBatchedPainter::ProjectBeyondNear(const std::array<TVertex, 4>& corners,
-                                        TOcclusionBuffer::TPolygon& polygon) const {
-  polygon.Count = 0;
-  if (!NearPlaneCutsSponge) {
-    for (const TVertex& corner : corners)
-      polygon.Corners[polygon.Count++] = Projection.Project(corner);
-    return true;
-  }
-  std::array<double, 4> beyond{};
-  for (int i = 0; i < 4; ++i) beyond[i] = Near.At(corners[i]);
-  for (int i = 0; i < 4; ++i) {
-    const int next = (i + 1) % 4;
-    if (beyond[i] >= 0.0) polygon.Corners[polygon.Count++] = Projection.Project(corners[i]);
-    if ((beyond[i] >= 0.0) == (beyond[next] >= 0.0)) continue;
-    // Where the side crosses the near plane, as the renderer clips it.
-    const double t = beyond[i] / (beyond[i] - beyond[next]);
-    TVertex crossing{};
-    for (int axis = 0; axis < 3; ++axis)
-      crossing[axis] =
-          static_cast<float>(corners[i][axis] + t * (corners[next][axis] - corners[i][axis]));
-    polygon.Corners[polygon.Count++] = Projection.Project(crossing);
-  }
-  return polygon.Count > 0;
-}
-
-bool TBatchedPainter::FrontCellsCut(const TFaceTile& tile, int direction, const TVertex& a,
-                                    const TVertex& b) const {
-  TVertex centre{};
-  TVertex half{};
-  for (int axis = 0; axis < 3; ++axis) {
-    centre[axis] = (a[axis] + b[axis]) / 2;
-    half[axis] = std::abs(a[axis] - b[axis]) / 2;
-  }
-  centre[tile.Axis] = tile.Position + direction * Batches.CellSide / 2;
-  half[tile.Axis] = Batches.CellSide / 2;
-  const double middle = Near.At(centre);
-  // Erring towards true costs only faces the depth test hides.
-  const double spread = Near.Spread(half) * (1.0 + 1e-5);
-  return middle - spread <= 0.0 && middle + spread >= 0.0;
-}
-
-void TBatchedPainter::AddIfVisible(const TFaceTile& tile, int direction,
+void TBatchedPainter::AddRectangle(const TFaceTile& tile, int direction,
                                    const TGridRectangle& rectangle, bool withEdges) {
   const int axis = tile.Axis;
   const std::array<TVertex, 4> corners = Batches.Corners(axis, tile.Position, rectangle);
-  if (tile.Buried && !FrontCellsCut(tile, direction, corners[0], corners[2])) return;
-  TOcclusionBuffer::TPolygon polygon;
-  if (!ProjectBeyondNear(corners, polygon) || Occlusion.Hidden(polygon)) return;
   // Sent a hair larger than the faces where that cannot show: where a corner
   // of one rectangle lies on the side of another, rounding can leave a
   // sliver between the two that catches a pixel centre, which would show the
@@ -232,10 +168,6 @@ void TBatchedPainter::AddIfVisible(const TFaceTile& tile, int direction,
     quads.push_back(widened);
   }
   if (withEdges) AddEdges(axis, tile.Position, rectangle);
-  // What the far plane clips away hides nothing.
-  for (int i = 0; i < polygon.Count; ++i)
-    if (polygon.Corners[i].BeyondFar) return;
-  Occlusion.Cover(polygon);
 }
 
 // Every cube edge on the rectangle: the grid lines it spans, across and along.

@@ -10,13 +10,14 @@
 #include "cube_set.h"
 #include "face_batches.h"
 #include "frame_report.h"
-#include "occlusion_buffer.h"
+#include "coverage_mask.h"
 #include "screen_projection.h"
+#include "visibility_walk.h"
 
 // The fast counterpart of DrawCubesOneByOne and DrawCubeEdgesOneByOne: the same
 // picture, drawn from face batches that are rebuilt only when the cube list
-// changes. Per frame it walks the tiles that face the eye from near to far and
-// sends only the rectangles that something already drawn does not hide.
+// changes. Per frame it walks the cells from near to far and sends only the
+// rectangles with a face that nothing drawn before hides.
 // Expects the window's context to be current; leaves the fixed state and the
 // model-view matrix as it found them.
 class TBatchedPainter {
@@ -44,20 +45,9 @@ class TBatchedPainter {
   void ReserveFrameStorage(const TFaceBatches& batches);
   // Fills the per-frame arrays with what the current view can show.
   void GatherVisible(bool withEdges);
-  // True when the near plane passes through the cells in front of the tile's
-  // faces (on their side `direction`) between the opposite corners `a` and
-  // `b`: only from inside such a cell can the eye see a buried face. Errs
-  // towards true.
-  bool FrontCellsCut(const TFaceTile& tile, int direction, const TVertex& a,
-                     const TVertex& b) const;
-  // The window polygon of what the near plane leaves of the four corners'
-  // quad; false when the near plane clips all of it away.
-  bool ProjectBeyondNear(const std::array<TVertex, 4>& corners,
-                         TOcclusionBuffer::TPolygon& polygon) const;
   // Adds the rectangle of the tile, looking along `direction`, to what the
-  // frame sends, unless the record of covered pixels proves it hidden (or,
-  // buried, no cell in front of it is cut open), and records what it covers.
-  void AddIfVisible(const TFaceTile& tile, int direction, const TGridRectangle& rectangle,
+  // frame sends.
+  void AddRectangle(const TFaceTile& tile, int direction, const TGridRectangle& rectangle,
                     bool withEdges);
   void AddEdges(int axis, float position, const TGridRectangle& rectangle);
   void SendFaces();
@@ -70,11 +60,10 @@ class TBatchedPainter {
 
   // Per frame; their storage lasts from frame to frame.
   TScreenProjection Projection;
-  TOcclusionBuffer Occlusion;
-  TScreenProjection::TPlane Near{};
+  TCoverageMask Mask;
+  TVisibilityWalk Walk;
   float Overlap = 0.0f;  // how far a rectangle sent reaches past its faces
   bool NearPlaneCutsSponge = false;
-  std::vector<std::pair<float, int>> FacingTiles;    // depth of the centre, tile
   std::array<std::vector<TVertex>, 6> VisibleQuads;  // by normal: axis * 2 + (direction > 0)
   std::vector<TVertex> VisibleLines;
 };

@@ -20,6 +20,8 @@ constexpr int TileCells = 9;
 void TFaceBatchBuilder::Build(const TCubeSet& cubes, TFaceBatches& batches) {
   batches.Tiles.clear();
   batches.Rectangles.clear();
+  batches.RectangleTile.clear();
+  batches.FaceRectangle.clear();
   const int count = cubes.Count;
   const auto size = static_cast<float>(cubes.Edge);
   const TCoordArray* coords[3] = {&cubes.XCoords, &cubes.YCoords, &cubes.ZCoords};
@@ -41,6 +43,8 @@ void TFaceBatchBuilder::Build(const TCubeSet& cubes, TFaceBatches& batches) {
   // Each face of a cube is outer or one of a buried pair, kept once: at most
   // six slots a cube.
   batches.Rectangles.reserve(6 * static_cast<std::size_t>(count));
+  batches.RectangleTile.reserve(6 * static_cast<std::size_t>(count));
+  batches.FaceRectangle.assign(6 * static_cast<std::size_t>(count), -1);
   batches.CellSide = size;
   for (int axis = 0; axis < 3; ++axis)
     for (int line = 0; line <= Size[axis]; ++line) AddPlanes(axis, line, batches);
@@ -135,8 +139,11 @@ void TFaceBatchBuilder::AddPlanes(int axis, int line, TFaceBatches& batches) {
     }
   }
   const float position = batches.GridLines[axis][line];
+  Axis = axis;
+  Line = line;
   const auto addTiles = [&](const std::vector<std::uint8_t>& shown, const std::uint8_t* front,
                             int direction, bool buried) {
+    Direction = direction;
     Shown = &shown;
     Front = front;
     Open = shown;
@@ -162,7 +169,10 @@ void TFaceBatchBuilder::AddTiles(int axis, int direction, bool buried, float pos
       tile.FirstRectangle = static_cast<int>(batches.Rectangles.size());
       AddRectangles(p0, q0, batches);
       tile.RectangleCount = static_cast<int>(batches.Rectangles.size()) - tile.FirstRectangle;
-      if (tile.RectangleCount > 0) batches.Tiles.push_back(tile);
+      if (tile.RectangleCount == 0) continue;
+      batches.RectangleTile.insert(batches.RectangleTile.end(), tile.RectangleCount,
+                                   static_cast<std::int32_t>(batches.Tiles.size()));
+      batches.Tiles.push_back(tile);
     }
   }
 }
@@ -185,11 +195,27 @@ void TFaceBatchBuilder::AddRectangles(int p0, int q0, TFaceBatches& batches) {
       if (p1 < Width && HidesWidening(p1, p1 + 1, q, q1)) hiddenSides |= TGridRectangle::HiddenP1;
       if (q > 0 && HidesWidening(p, p1, q - 1, q)) hiddenSides |= TGridRectangle::HiddenQ0;
       if (q1 < Height && HidesWidening(p, p1, q1, q1 + 1)) hiddenSides |= TGridRectangle::HiddenQ1;
+      MapFaces(static_cast<int>(batches.Rectangles.size()), p, p1, q, q1, batches);
       batches.Rectangles.push_back({static_cast<std::uint16_t>(p), static_cast<std::uint16_t>(q),
                                     static_cast<std::uint16_t>(p1), static_cast<std::uint16_t>(q1),
                                     hiddenSides});
     }
   }
+}
+
+void TFaceBatchBuilder::MapFaces(int rectangle, int p0, int p1, int q0, int q1,
+                                 TFaceBatches& batches) const {
+  // The cube below the plane owns the face looking up, the one above the face
+  // looking down; a buried face belongs to both.
+  const auto map = [&](int layer, int up) {
+    const std::int32_t* cubes = &CubeAt[CellOffset(Axis, layer)];
+    for (int p = p0; p < p1; ++p)
+      for (int q = q0; q < q1; ++q)
+        batches.FaceRectangle[static_cast<std::size_t>(cubes[p * StrideP + q * StrideQ] - 1) * 6 +
+                              Axis * 2 + up] = rectangle;
+  };
+  if (Direction >= 0) map(Line - 1, 1);
+  if (Direction <= 0) map(Line, 0);
 }
 
 bool TFaceBatchBuilder::RunOpen(int p, int q0, int q1) const {

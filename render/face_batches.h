@@ -58,6 +58,12 @@ struct TFaceBatches {
   float CellSide = 0.0f;  // the cubes' edge
   std::vector<TFaceTile> Tiles;
   std::vector<TGridRectangle> Rectangles;
+  // The tile each rectangle lies in.
+  std::vector<std::int32_t> RectangleTile;
+  // The rectangle holding each face of each cube, at (number - 1) * 6 +
+  // axis * 2 + (1 for the face looking up the axis); a face between two cubes
+  // lies in the buried rectangle both share.
+  std::vector<std::int32_t> FaceRectangle;
   // Coordinates of the grid lines along each axis, where the cube faces lie.
   // Cell i along an axis lies between lines i and i + 1.
   std::array<std::vector<float>, 3> GridLines;
@@ -111,6 +117,9 @@ class TFaceBatchBuilder {
   void AddPlanes(int axis, int line, TFaceBatches& batches);
   void AddTiles(int axis, int direction, bool buried, float position, TFaceBatches& batches);
   void AddRectangles(int p0, int q0, TFaceBatches& batches);
+  // Notes the rectangle `rectangle` in FaceRectangle for every face in slots
+  // p0..p1 - 1 x q0..q1 - 1 of the plane being built.
+  void MapFaces(int rectangle, int p0, int p1, int q0, int q1, TFaceBatches& batches) const;
   bool RunOpen(int p, int q0, int q1) const;
   // True when a slot in p0..p1 - 1 x q0..q1 - 1 of the plane shows a face or
   // has a cube in front of it (with no Front, only the first).
@@ -132,6 +141,11 @@ class TFaceBatchBuilder {
   std::vector<std::uint8_t> ShownUp;                 // faces looking up the axis
   std::vector<std::uint8_t> Buried;                  // a cube on either side
   const std::vector<std::uint8_t>* Shown = nullptr;  // one of the three
+  // The plane being built: grid line Line across Axis, faces looking along
+  // Direction (0 for buried ones).
+  int Axis = 0;
+  int Line = 0;
+  int Direction = 0;
   // The layer of cells in front of the faces being gathered, none for buried
   // faces; cell (p, q) at p * StrideP + q * StrideQ.
   const std::uint8_t* Front = nullptr;

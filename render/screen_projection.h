@@ -16,7 +16,6 @@ class TScreenProjection {
     float X;
     float Y;
     float Depth;
-    bool BeyondFar;  // behind the far plane, so the frame does not show it
   };
 
   // An affine function of model points, A x + B y + C z + D: its sign tells
@@ -47,6 +46,8 @@ class TScreenProjection {
   // Negative for points nearer than the near plane (or behind the eye), which
   // the frame clips away.
   TPlane NearPlane() const { return ClipPlane(2, 1.0); }
+  // Negative for points beyond the far plane, which the frame clips away.
+  TPlane FarPlane() const { return ClipPlane(2, -1.0); }
   // Negative outside the left, right, bottom and top sides of the view.
   std::array<TPlane, 4> SidePlanes() const {
     return {ClipPlane(0, 1.0), ClipPlane(0, -1.0), ClipPlane(1, 1.0), ClipPlane(1, -1.0)};

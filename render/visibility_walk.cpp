@@ -1,0 +1,262 @@
+#include "visibility_walk.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Where the eye lies along one axis against a block's three parts: before
+// the first, in part 0, 1 or 2, or past the last.
+constexpr int EyeClasses = 5;
+
+// For each way the eye can lie against a block's parts (the classes of x, y
+// and z), the 27 parts numbered x * 9 + y * 3 + z, nearest first: by the sum
+// of the distances in parts along the axes, which no line from the eye can
+// run against.
+using TPartOrder = std::array<std::uint8_t, 27>;
+using TPartOrders = std::array<TPartOrder, EyeClasses * EyeClasses * EyeClasses>;
+
+TPartOrders MakePartOrders() {
+  TPartOrders orders{};
+  for (int classes = 0; classes < EyeClasses * EyeClasses * EyeClasses; ++classes) {
+    const int eye[3] = {classes / 25 - 1, classes / 5 % 5 - 1, classes % 5 - 1};
+    TPartOrder& order = orders[classes];
+    for (int part = 0; part < 27; ++part) order[part] = static_cast<std::uint8_t>(part);
+    const auto distance = [&](int part) {
+      const int along[3] = {part / 9, part / 3 % 3, part % 3};
+      return std::abs(along[0] - eye[0]) + std::abs(along[1] - eye[1]) +
+             std::abs(along[2] - eye[2]);
+    };
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return distance(a) < distance(b); });
+  }
+  return orders;
+}
+
+const TPartOrders& PartOrders() {
+  static const TPartOrders orders = MakePartOrders();
+  return orders;
+}
+
+}  // namespace
+
+void TVisibilityWalk::Prepare(const TFaceBatches& batches) {
+  SentInFrame.assign(batches.Rectangles.size(), 0);
+  SentRectangles.reserve(batches.Rectangles.size());
+  Frame = 0;
+  BlockFilled.clear();
+  BlocksPerAxis.clear();
+  const TCell& cells = batches.CellsPerAxis;
+  TopLevel = 1;
+  for (int side = 3; side < std::max({cells[0], cells[1], cells[2]}); side *= 3) ++TopLevel;
+  // Level 0 is the cells themselves; each level above marks the blocks that
+  // hold a filled part of the level below.
+  BlocksPerAxis.push_back(cells);
+  BlockFilled.emplace_back();
+  for (int level = 1; level <= TopLevel; ++level) {
+    const TCell& below = BlocksPerAxis[level - 1];
+    const TCell blocks = {(below[0] + 2) / 3, (below[1] + 2) / 3, (below[2] + 2) / 3};
+    std::vector<std::uint8_t> filled(static_cast<std::size_t>(blocks[0]) * blocks[1] * blocks[2]);
+    for (int x = 0; x < below[0]; ++x)
+      for (int y = 0; y < below[1]; ++y)
+        for (int z = 0; z < below[2]; ++z) {
+          const bool part =
+              level == 1 ? batches.CubeIn({x, y, z}) != 0
+                         : BlockFilled[level - 1][(static_cast<std::size_t>(x) * below[1] + y) *
+                                                      below[2] +
+                                                  z] != 0;
+          if (part)
+            filled[(static_cast<std::size_t>(x / 3) * blocks[1] + y / 3) * blocks[2] + z / 3] = 1;
+        }
+    BlocksPerAxis.push_back(blocks);
+    BlockFilled.push_back(std::move(filled));
+  }
+}
+
+void TVisibilityWalk::Run(const TFaceBatches& batches, const TScreenProjection& projection,
+                          bool nearPlaneCuts, double reach, TCoverageMask& mask) {
+  SentRectangles.clear();
+  if (++Frame == 0) {
+    std::fill(SentInFrame.begin(), SentInFrame.end(), 0);
+    Frame = 1;
+  }
+  Batches = &batches;
+  Projection = &projection;
+  Mask = &mask;
+  Near = projection.NearPlane();
+  Far = projection.FarPlane();
+  NearPlaneCuts = nearPlaneCuts;
+  Reach = reach;
+  for (int axis = 0; axis < 3; ++axis) {
+    const std::vector<float>& lines = batches.GridLines[axis];
+    EyeCell[axis] = static_cast<int>(std::upper_bound(lines.begin(), lines.end(),
+                                                      projection.Eye()[axis]) -
+                                     lines.begin()) -
+                    1;
+  }
+  VisitBlock(TopLevel, {0, 0, 0});
+  extern std::vector<int> DebugSent; DebugSent.assign(SentRectangles.begin(), SentRectangles.end());
+}
+std::vector<int> DebugSent;
+
+void TVisibilityWalk::VisitBlock(int level, const TCell& first) {
+  int side = 1;
+  for (int i = 0; i < level; ++i) side *= 3;
+  const TCell& blocks = BlocksPerAxis[level];
+  if (!BlockFilled[level][(static_cast<std::size_t>(first[0] / side) * blocks[1] +
+                           first[1] / side) *
+                              blocks[2] +
+                          first[2] / side])
+    return;
+  if (BlockHidden(first, side)) return;
+  const int partSide = side / 3;
+  int classes = 0;
+  for (int axis = 0; axis < 3; ++axis) {
+    const int offset = EyeCell[axis] - first[axis];
+    classes = classes * EyeClasses + (offset < 0 ? 0 : offset >= side ? 4 : 1 + offset / partSide);
+  }
+  const TCell& cells = Batches->CellsPerAxis;
+  for (const std::uint8_t part : PartOrders()[classes]) {
+    const TCell partFirst = {first[0] + part / 9 * partSide, first[1] + part / 3 % 3 * partSide,
+                             first[2] + part % 3 * partSide};
+    if (partFirst[0] >= cells[0] || partFirst[1] >= cells[1] || partFirst[2] >= cells[2]) continue;
+    if (level == 1) {
+      VisitCell(partFirst);
+    } else {
+      VisitBlock(level - 1, partFirst);
+    }
+  }
+}
+
+void TVisibilityWalk::VisitCell(const TCell& cell) {
+  const int cube = Batches->CubeIn(cell);
+  if (cube == 0) return;
+  const TVertex& eye = Projection->Eye();
+  TCoverageMask::TPolygon polygon;
+  for (int axis = 0; axis < 3; ++axis) {
+    const std::vector<float>& lines = Batches->GridLines[axis];
+    int direction = 0;
+    if (eye[axis] < lines[cell[axis]]) direction = -1;
+    if (eye[axis] > lines[cell[axis] + 1]) direction = 1;
+    if (direction == 0) continue;
+    const std::int32_t rectangle =
+        Batches->FaceRectangle[static_cast<std::size_t>(cube - 1) * 6 + axis * 2 +
+                               (direction > 0 ? 1 : 0)];
+    if (rectangle < 0) continue;
+    TCell front = cell;
+    front[axis] += direction;
+    // A face between two cubes shows only from inside the front one, where
+    // the near plane cuts it open.
+    if (Batches->CubeIn(front) != 0 && !(NearPlaneCuts && NearPlaneCutsCell(front))) continue;
+    const int u = (axis + 1) % 3;
+    const int v = (axis + 2) % 3;
+    const float position = lines[cell[axis] + (direction > 0 ? 1 : 0)];
+    const std::array<TVertex, 4> corners = {
+        Batches->PointAt(axis, position, cell[u], cell[v]),
+        Batches->PointAt(axis, position, cell[u] + 1, cell[v]),
+        Batches->PointAt(axis, position, cell[u] + 1, cell[v] + 1),
+        Batches->PointAt(axis, position, cell[u], cell[v] + 1)};
+    if (!ProjectShownPart(corners, polygon)) continue;
+    if (SentInFrame[rectangle] != Frame) {
+      if (Mask->Hidden(polygon, Reach)) continue;
+      SentInFrame[rectangle] = Frame;
+      SentRectangles.push_back(rectangle);
+    }
+    Mask->Cover(polygon);
+  }
+}
+
+bool TVisibilityWalk::BlockHidden(const TCell& first, int side) const {
+  TVertex low{};
+  TVertex high{};
+  for (int axis = 0; axis < 3; ++axis) {
+    low[axis] = Batches->GridLines[axis][first[axis]];
+    high[axis] = Batches->GridLines[axis][std::min(first[axis] + side, Batches->CellsPerAxis[axis])];
+  }
+  if (NearPlaneCuts && Projection->NearPlaneCuts(low, high)) return false;
+  const TVertex& eye = Projection->Eye();
+  bool facesEye = false;
+  TCoverageMask::TPolygon polygon;
+  for (int axis = 0; axis < 3; ++axis) {
+    const int direction = eye[axis] < low[axis] ? -1 : eye[axis] > high[axis] ? 1 : 0;
+    if (direction == 0) continue;
+    facesEye = true;
+    if (ProjectShownPart(BoxFace(low, high, axis, direction), polygon) &&
+        !Mask->Hidden(polygon, Reach))
+      return false;
+  }
+  return facesEye;
+}
+
+std::array<TVertex, 4> TVisibilityWalk::BoxFace(const TVertex& low, const TVertex& high, int axis,
+                                                int direction) {
+  const int u = (axis + 1) % 3;
+  const int v = (axis + 2) % 3;
+  TVertex corner = low;
+  corner[axis] = direction > 0 ? high[axis] : low[axis];
+  std::array<TVertex, 4> corners = {corner, corner, corner, corner};
+  corners[1][u] = high[u];
+  corners[2][u] = high[u];
+  corners[2][v] = high[v];
+  corners[3][v] = high[v];
+  return corners;
+}
+
+bool TVisibilityWalk::ProjectShownPart(const std::array<TVertex, 4>& corners,
+                                       TCoverageMask::TPolygon& polygon) const {
+  std::array<double, 4> beyondNear{};
+  std::array<double, 4> beforeFar{};
+  bool whole = true;
+  for (int i = 0; i < 4; ++i) {
+    beyondNear[i] = NearPlaneCuts ? Near.At(corners[i]) : 1.0;
+    beforeFar[i] = Far.At(corners[i]);
+    whole = whole && beyondNear[i] >= 0.0 && beforeFar[i] >= 0.0;
+  }
+  polygon.Count = 0;
+  if (whole) {
+    for (const TVertex& corner : corners)
+      polygon.Corners[polygon.Count++] = Projection->Project(corner);
+    return true;
+  }
+  // Clipped by one plane after the other, as the renderer clips.
+  std::array<TVertex, TCoverageMask::MostCorners> points{};
+  std::array<TVertex, TCoverageMask::MostCorners> kept{};
+  std::copy(corners.begin(), corners.end(), points.begin());
+  int count = 4;
+  for (const TScreenProjection::TPlane* plane : {&Near, &Far}) {
+    if (plane == &Near && !NearPlaneCuts) continue;
+    int keptCount = 0;
+    for (int i = 0; i < count; ++i) {
+      const TVertex& a = points[i];
+      const TVertex& b = points[(i + 1) % count];
+      const double atA = plane->At(a);
+      const double atB = plane->At(b);
+      if (atA >= 0.0) kept[keptCount++] = a;
+      if ((atA >= 0.0) == (atB >= 0.0)) continue;
+      const double t = atA / (atA - atB);
+      TVertex crossing{};
+      for (int axis = 0; axis < 3; ++axis)
+        crossing[axis] = static_cast<float>(a[axis] + t * (b[axis] - a[axis]));
+      kept[keptCount++] = crossing;
+    }
+    points = kept;
+    count = keptCount;
+  }
+  for (int i = 0; i < count; ++i) polygon.Corners[polygon.Count++] = Projection->Project(points[i]);
+  return polygon.Count > 0;
+}
+
+bool TVisibilityWalk::NearPlaneCutsCell(const TCell& cell) const {
+  TVertex centre{};
+  TVertex half{};
+  for (int axis = 0; axis < 3; ++axis) {
+    const float low = Batches->GridLines[axis][cell[axis]];
+    const float high = Batches->GridLines[axis][cell[axis] + 1];
+    centre[axis] = (low + high) / 2;
+    half[axis] = (high - low) / 2;
+  }
+  const double middle = Near.At(centre);
+  // Erring towards true costs only faces the depth test hides.
+  const double spread = Near.Spread(half) * (1.0 + 1e-5);
+  return middle - spread <= 0.0 && middle + spread >= 0.0;
+}

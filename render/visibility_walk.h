@@ -1,0 +1,75 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "coverage_mask.h"
+#include "face_batches.h"
+#include "screen_projection.h"
+
+// Decides which rectangles of the face batches a frame must send. It walks
+// the grid's cells strictly from near to far: blocks of 3 x 3 x 3 cells, of 3
+// x 3 x 3 such blocks and so on, each visiting its parts by the sum over the
+// axes of how many parts lie between them and the eye. Along any line from
+// the eye the parts crossed come in that order, so whatever covers a pixel
+// first lies in front of everything after it, and a record of covered pixels
+// without depth decides exactly. A block whose faces turned to the eye are
+// all covered is skipped whole. Each face turned to the eye is tested on its
+// own; a rectangle is sent when one of its faces shows. Knows nothing of
+// OpenGL.
+class TVisibilityWalk {
+ public:
+  // Makes room for `batches`, so that Run never allocates. Call whenever the
+  // batches change.
+  void Prepare(const TFaceBatches& batches);
+
+  // Fills Sent with the rectangles of the batches that can show in the view
+  // of `projection`, nearest first, using `mask` (cleared for the view) as
+  // its record. `reach`: how far, in pixels, what a face draws can stray
+  // outside it. With `nearPlaneCuts` the near plane may cut cubes open, and
+  // the buried faces seen from inside them are offered too.
+  void Run(const TFaceBatches& batches, const TScreenProjection& projection, bool nearPlaneCuts,
+           double reach, TCoverageMask& mask);
+
+  const std::vector<std::int32_t>& Sent() const { return SentRectangles; }
+
+ private:
+  using TCell = std::array<int, 3>;
+
+  void VisitBlock(int level, const TCell& first);
+  void VisitCell(const TCell& cell);
+  // True when the block of `side` cells from `first` shows nothing: the near
+  // plane leaves it whole and its faces turned to the eye are hidden.
+  bool BlockHidden(const TCell& first, int side) const;
+  // The window polygon of what the near and far planes leave of the quad;
+  // false when they leave nothing.
+  bool ProjectShownPart(const std::array<TVertex, 4>& corners,
+                        TCoverageMask::TPolygon& polygon) const;
+  // The face of the box from `low` to `high` on its side `direction` along
+  // `axis`, in order around it.
+  static std::array<TVertex, 4> BoxFace(const TVertex& low, const TVertex& high, int axis,
+                                        int direction);
+  // True when the near plane passes through the cell.
+  bool NearPlaneCutsCell(const TCell& cell) const;
+
+  // Filled cells per block, a byte per block, for blocks of 3^level cells
+  // (level 1 up to the block holding the whole grid).
+  std::vector<std::vector<std::uint8_t>> BlockFilled;
+  std::vector<TCell> BlocksPerAxis;
+  int TopLevel = 0;
+  // The frame each rectangle was last sent in.
+  std::vector<std::uint32_t> SentInFrame;
+  std::uint32_t Frame = 0;
+  std::vector<std::int32_t> SentRectangles;
+
+  // Per run.
+  const TFaceBatches* Batches = nullptr;
+  const TScreenProjection* Projection = nullptr;
+  TCoverageMask* Mask = nullptr;
+  TScreenProjection::TPlane Near{};
+  TScreenProjection::TPlane Far{};
+  bool NearPlaneCuts = false;
+  double Reach = 0.0;
+  TCell EyeCell{};  // the cell holding the eye, numbered past the grid where it lies outside
+};
