@@ -31,15 +31,55 @@ class TCoverageMask {
   // it Fits.
   void Clear(int width, int height);
 
-  // True when every pixel whose centre lies within `reach` pixels of the
-  // polygon is covered, or the polygon lies outside the window.
-  bool Hidden(const TPolygon& polygon, double reach) const;
+  // A polygon's edges, worked out once for tests and covering.
+  class TShape {
+   public:
+    explicit TShape(const TPolygon& polygon);
 
-  // Records the pixels whose centres lie inside the polygon as covered.
-  void Cover(const TPolygon& polygon);
+   private:
+    friend class TCoverageMask;
+    // Inside means x >= Slope y + Offset on a left side, <= on a right one;
+    // moving the side by a pixel along both axes moves it by Spread along x.
+    struct TSide {
+      bool Left;
+      double Slope, Offset, Spread;
+    };
+    // The pixel centres of row y within every side moved outwards by
+    // `outwards` pixels, and within every side moved inwards by `inwards`,
+    // clipped to columns 0..width - 1; first > last where there are none.
+    struct TRowSpans {
+      int OuterFirst, OuterLast, InnerFirst, InnerLast;
+    };
+    TRowSpans Row(int y, int width, double outwards, double inwards) const;
+    // The rows whose centres lie within `reach` of the corners' heights.
+    std::pair<int, int> Rows(int height, double reach) const;
+
+    std::array<TSide, MostCorners> Sides{};
+    int Count = 0;
+    bool Flat = false;
+    double Low = 0.0;
+    double High = 0.0;
+    // Level sides bound the rows: inside means y >= LevelLow and y <= LevelHigh.
+    double LevelLow = -1e30;
+    double LevelHigh = 1e30;
+  };
+
+  // True when every pixel whose centre lies within `reach` pixels of the
+  // shape is covered, or the shape lies outside the window.
+  bool Hidden(const TShape& shape, double reach) const;
+  // True when every pixel whose centre lies within `reach` pixels of the
+  // box from (left, bottom) to (right, top) is covered.
+  bool BoxHidden(float left, float right, float bottom, float top, double reach) const;
+
+  // Records the pixels whose centres lie inside the shape as covered. True
+  // when some pixel whose centre lies within `reach` pixels of it was not
+  // covered before: the shape may show there.
+  bool Cover(const TShape& shape, double reach);
 
  private:
-  class TEdges;
+  // True when bits first..last of the row are all set.
+  bool RowCovered(int y, int first, int last) const;
+  void CoverRow(int y, int first, int last);
 
   int Width = 0;
   int Height = 0;

@@ -22,6 +22,7 @@ void TFaceBatchBuilder::Build(const TCubeSet& cubes, TFaceBatches& batches) {
   batches.Rectangles.clear();
   batches.RectangleTile.clear();
   batches.FaceRectangle.clear();
+  batches.OpenFaces.clear();
   const int count = cubes.Count;
   const auto size = static_cast<float>(cubes.Edge);
   const TCoordArray* coords[3] = {&cubes.XCoords, &cubes.YCoords, &cubes.ZCoords};
@@ -45,6 +46,7 @@ void TFaceBatchBuilder::Build(const TCubeSet& cubes, TFaceBatches& batches) {
   batches.Rectangles.reserve(6 * static_cast<std::size_t>(count));
   batches.RectangleTile.reserve(6 * static_cast<std::size_t>(count));
   batches.FaceRectangle.assign(6 * static_cast<std::size_t>(count), -1);
+  batches.OpenFaces.assign(count, 0);
   batches.CellSide = size;
   for (int axis = 0; axis < 3; ++axis)
     for (int line = 0; line <= Size[axis]; ++line) AddPlanes(axis, line, batches);
@@ -209,10 +211,13 @@ void TFaceBatchBuilder::MapFaces(int rectangle, int p0, int p1, int q0, int q1,
   // looking down; a buried face belongs to both.
   const auto map = [&](int layer, int up) {
     const std::int32_t* cubes = &CubeAt[CellOffset(Axis, layer)];
+    const int face = Axis * 2 + up;
     for (int p = p0; p < p1; ++p)
-      for (int q = q0; q < q1; ++q)
-        batches.FaceRectangle[static_cast<std::size_t>(cubes[p * StrideP + q * StrideQ] - 1) * 6 +
-                              Axis * 2 + up] = rectangle;
+      for (int q = q0; q < q1; ++q) {
+        const std::size_t cube = cubes[p * StrideP + q * StrideQ] - 1;
+        batches.FaceRectangle[cube * 6 + face] = rectangle;
+        if (Direction != 0) batches.OpenFaces[cube] |= static_cast<std::uint8_t>(1 << face);
+      }
   };
   if (Direction >= 0) map(Line - 1, 1);
   if (Direction <= 0) map(Line, 0);

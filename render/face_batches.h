@@ -64,6 +64,9 @@ struct TFaceBatches {
   // axis * 2 + (1 for the face looking up the axis); a face between two cubes
   // lies in the buried rectangle both share.
   std::vector<std::int32_t> FaceRectangle;
+  // Per cube, (number - 1), a bit for each face with no cube in front of it,
+  // numbered as in FaceRectangle.
+  std::vector<std::uint8_t> OpenFaces;
   // Coordinates of the grid lines along each axis, where the cube faces lie.
   // Cell i along an axis lies between lines i and i + 1.
   std::array<std::vector<float>, 3> GridLines;

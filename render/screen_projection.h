@@ -61,6 +61,26 @@ class TScreenProjection {
   // Only for points at or beyond the near plane.
   TWindowPoint Project(const TVertex& point) const;
 
+  // Clip coordinates (x, y, z, w): a point's are the sum of ClipConstant and
+  // ClipTerm for each of its coordinates.
+  using TClip = std::array<double, 4>;
+  TClip ClipTerm(int axis, double coordinate) const {
+    const auto& m = ModelViewProjection;
+    return {m[axis * 4] * coordinate, m[axis * 4 + 1] * coordinate, m[axis * 4 + 2] * coordinate,
+            m[axis * 4 + 3] * coordinate};
+  }
+  TClip ClipConstant() const {
+    const auto& m = ModelViewProjection;
+    return {m[12], m[13], m[14], m[15]};
+  }
+  // The window point of clip coordinates with w > 0.
+  TWindowPoint FromClip(const TClip& clip) const {
+    const double inverse = 1.0 / clip[3];
+    return {static_cast<float>((clip[0] * inverse + 1.0) * 0.5 * ViewportWidth),
+            static_cast<float>((clip[1] * inverse + 1.0) * 0.5 * ViewportHeight),
+            static_cast<float>(clip[3])};
+  }
+
  private:
   // w + sign * (row `row`) of the clip coordinates, as a function of the model point.
   TPlane ClipPlane(int row, double sign) const {

@@ -43,6 +43,7 @@ const TPartOrders& PartOrders() {
 void TVisibilityWalk::Prepare(const TFaceBatches& batches) {
   SentInFrame.assign(batches.Rectangles.size(), 0);
   SentRectangles.reserve(batches.Rectangles.size());
+  for (int axis = 0; axis < 3; ++axis) LineClip[axis].resize(batches.GridLines[axis].size());
   Frame = 0;
   BlockFilled.clear();
   BlocksPerAxis.clear();
@@ -89,6 +90,11 @@ void TVisibilityWalk::Run(const TFaceBatches& batches, const TScreenProjection& 
   Reach = reach;
   for (int axis = 0; axis < 3; ++axis) {
     const std::vector<float>& lines = batches.GridLines[axis];
+    for (std::size_t line = 0; line < lines.size(); ++line) {
+      LineClip[axis][line] = projection.ClipTerm(axis, lines[line]);
+      if (axis == 0)
+        for (int i = 0; i < 4; ++i) LineClip[axis][line][i] += projection.ClipConstant()[i];
+    }
     EyeCell[axis] = static_cast<int>(std::upper_bound(lines.begin(), lines.end(),
                                                       projection.Eye()[axis]) -
                                      lines.begin()) -
@@ -132,37 +138,77 @@ void TVisibilityWalk::VisitCell(const TCell& cell) {
   const int cube = Batches->CubeIn(cell);
   if (cube == 0) return;
   const TVertex& eye = Projection->Eye();
-  TCoverageMask::TPolygon polygon;
+  std::array<int, 3> directions{};
+  bool facesEye = false;
   for (int axis = 0; axis < 3; ++axis) {
     const std::vector<float>& lines = Batches->GridLines[axis];
-    int direction = 0;
-    if (eye[axis] < lines[cell[axis]]) direction = -1;
-    if (eye[axis] > lines[cell[axis] + 1]) direction = 1;
+    if (eye[axis] < lines[cell[axis]]) directions[axis] = -1;
+    if (eye[axis] > lines[cell[axis] + 1]) directions[axis] = 1;
+    facesEye = facesEye || directions[axis] != 0;
+  }
+  if (!facesEye) return;
+
+  // The corners numbered x + 2 y + 4 z, 0 on the low side and 1 on the
+  // high side of the cell along each axis. Where the near and far planes
+  // leave the cell whole, its corners in the window give its faces, and a
+  // cell whose outline is covered already is done with at once.
+  std::array<TScreenProjection::TWindowPoint, 8> window{};
+  bool whole = true;
+  float left = 0.0f, right = 0.0f, bottom = 0.0f, top = 0.0f;
+  for (int corner = 0; corner < 8 && whole; ++corner) {
+    const auto& x = LineClip[0][cell[0] + (corner & 1)];
+    const auto& y = LineClip[1][cell[1] + (corner >> 1 & 1)];
+    const auto& z = LineClip[2][cell[2] + (corner >> 2 & 1)];
+    const TScreenProjection::TClip clip = {x[0] + y[0] + z[0], x[1] + y[1] + z[1],
+                                           x[2] + y[2] + z[2], x[3] + y[3] + z[3]};
+    whole = clip[3] - clip[2] >= 0.0 && (!NearPlaneCuts || clip[3] + clip[2] >= 0.0);
+    window[corner] = Projection->FromClip(clip);
+    left = corner == 0 ? window[0].X : std::min(left, window[corner].X);
+    right = corner == 0 ? window[0].X : std::max(right, window[corner].X);
+    bottom = corner == 0 ? window[0].Y : std::min(bottom, window[corner].Y);
+    top = corner == 0 ? window[0].Y : std::max(top, window[corner].Y);
+  }
+  if (whole && Mask->BoxHidden(left, right, bottom, top, Reach)) return;
+
+  TCoverageMask::TPolygon polygon;
+  for (int axis = 0; axis < 3; ++axis) {
+    const int direction = directions[axis];
     if (direction == 0) continue;
     const std::int32_t rectangle =
         Batches->FaceRectangle[static_cast<std::size_t>(cube - 1) * 6 + axis * 2 +
                                (direction > 0 ? 1 : 0)];
     if (rectangle < 0) continue;
-    TCell front = cell;
-    front[axis] += direction;
     // A face between two cubes shows only from inside the front one, where
     // the near plane cuts it open.
-    if (Batches->CubeIn(front) != 0 && !(NearPlaneCuts && NearPlaneCutsCell(front))) continue;
+    if (!(Batches->OpenFaces[cube - 1] & 1 << (axis * 2 + (direction > 0 ? 1 : 0)))) {
+      TCell front = cell;
+      front[axis] += direction;
+      if (!NearPlaneCuts || !NearPlaneCutsCell(front)) continue;
+    }
     const int u = (axis + 1) % 3;
     const int v = (axis + 2) % 3;
-    const float position = lines[cell[axis] + (direction > 0 ? 1 : 0)];
-    const std::array<TVertex, 4> corners = {
-        Batches->PointAt(axis, position, cell[u], cell[v]),
-        Batches->PointAt(axis, position, cell[u] + 1, cell[v]),
-        Batches->PointAt(axis, position, cell[u] + 1, cell[v] + 1),
-        Batches->PointAt(axis, position, cell[u], cell[v] + 1)};
-    if (!ProjectShownPart(corners, polygon)) continue;
-    if (SentInFrame[rectangle] != Frame) {
-      if (Mask->Hidden(polygon, Reach)) continue;
-      SentInFrame[rectangle] = Frame;
-      SentRectangles.push_back(rectangle);
+    if (whole) {
+      const int side = direction > 0 ? 1 << axis : 0;
+      polygon.Count = 4;
+      polygon.Corners = {window[side], window[side | 1 << u], window[side | 1 << u | 1 << v],
+                         window[side | 1 << v]};
+    } else {
+      const float position = Batches->GridLines[axis][cell[axis] + (direction > 0 ? 1 : 0)];
+      const std::array<TVertex, 4> corners = {
+          Batches->PointAt(axis, position, cell[u], cell[v]),
+          Batches->PointAt(axis, position, cell[u] + 1, cell[v]),
+          Batches->PointAt(axis, position, cell[u] + 1, cell[v] + 1),
+          Batches->PointAt(axis, position, cell[u], cell[v] + 1)};
+      if (!ProjectShownPart(corners, polygon)) continue;
     }
-    Mask->Cover(polygon);
+    OfferFace(rectangle, polygon);
+  }
+}
+
+void TVisibilityWalk::OfferFace(int rectangle, const TCoverageMask::TPolygon& polygon) {
+  if (Mask->Cover(TCoverageMask::TShape(polygon), Reach) && SentInFrame[rectangle] != Frame) {
+    SentInFrame[rectangle] = Frame;
+    SentRectangles.push_back(rectangle);
   }
 }
 
@@ -182,7 +228,7 @@ bool TVisibilityWalk::BlockHidden(const TCell& first, int side) const {
     if (direction == 0) continue;
     facesEye = true;
     if (ProjectShownPart(BoxFace(low, high, axis, direction), polygon) &&
-        !Mask->Hidden(polygon, Reach))
+        !Mask->Hidden(TCoverageMask::TShape(polygon), Reach))
       return false;
   }
   return facesEye;

@@ -39,6 +39,9 @@ class TVisibilityWalk {
 
   void VisitBlock(int level, const TCell& first);
   void VisitCell(const TCell& cell);
+  // Offers a face turned to the eye, with its polygon in the window: records
+  // what it covers, and sends its rectangle if it shows.
+  void OfferFace(int rectangle, const TCoverageMask::TPolygon& polygon);
   // True when the block of `side` cells from `first` shows nothing: the near
   // plane leaves it whole and its faces turned to the eye are hidden.
   bool BlockHidden(const TCell& first, int side) const;
@@ -72,4 +75,7 @@ class TVisibilityWalk {
   bool NearPlaneCuts = false;
   double Reach = 0.0;
   TCell EyeCell{};  // the cell holding the eye, numbered past the grid where it lies outside
+  // What each grid line adds to the clip coordinates of the points on it,
+  // the constant part folded into those along x.
+  std::array<std::vector<TScreenProjection::TClip>, 3> LineClip;
 };
