@@ -101,9 +101,7 @@ void TVisibilityWalk::Run(const TFaceBatches& batches, const TScreenProjection& 
                     1;
   }
   VisitBlock(TopLevel, {0, 0, 0});
-  extern std::vector<int> DebugSent; DebugSent.assign(SentRectangles.begin(), SentRectangles.end());
 }
-std::vector<int> DebugSent;
 
 void TVisibilityWalk::VisitBlock(int level, const TCell& first) {
   int side = 1;
