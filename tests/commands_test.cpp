@@ -264,9 +264,81 @@ class CommandsTest : public QObject {
     QTest::keyClick(window->menuBar(), Qt::Key_Escape);
     QVERIFY(window->isVisible());
     QCOMPARE(window->menuBar()->activeAction(), nullptr);
-    // Out of the menu bar the window's own keys work again.
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_U);
-    QCOMPARE(ZoomFactor, 1.01L);
+  }
+
+  // Once a command has run from the menu bar by keyboard, or the bar was
+  // left, the window's own keys work again, Escape among them, as after a
+  // click on a menu item. Keys go where the user's would: to the window that
+  // has the keyboard.
+  void windowKeysWorkAfterMenuBar_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("fromDrawingArea");
+    QTest::addColumn<QList<int>>("keysInBar");
+    QTest::addColumn<int>("cubes");     // 1 once Прочитать has run
+    QTest::addColumn<double>("scale");  // 1/1.01 once Уменьшить has run
+    const struct {
+      const char* name;
+      QList<int> keys;
+      int cubes;
+      double scale;
+    } choices[] = {
+        {"Return on Прочитать", {Qt::Key_Return}, 1, 1.0},
+        // Leftwards past the plain items, so that at most one menu opens. Alt
+        // in the main window only walks the bar: the first Return opens the
+        // menu and the second runs Уменьшить. Entered otherwise the bar opens
+        // each menu it reaches: the first Return runs Уменьшить and the second
+        // reaches the window, where Return does nothing.
+        {"Уменьшить from Размер",
+         {Qt::Key_Left, Qt::Key_Left, Qt::Key_Left, Qt::Key_Return, Qt::Key_Return},
+         0,
+         1.0 / 1.01},
+        {"bar left by Escape", {Qt::Key_Escape}, 0, 1.0},
+    };
+    for (bool fromDrawingArea : {false, true})
+      for (int key : {int(Qt::Key_F10), int(Qt::Key_Alt)})
+        for (const auto& choice : choices)
+          QTest::addRow("%s in the %s, %s", key == Qt::Key_F10 ? "F10" : "Alt",
+                        fromDrawingArea ? "drawing area" : "main window", choice.name)
+              << key << fromDrawingArea << choice.keys << choice.cubes << choice.scale;
+  }
+
+  void windowKeysWorkAfterMenuBar() {
+    QFETCH(int, key);
+    QFETCH(bool, fromDrawingArea);
+    QFETCH(QList<int>, keysInBar);
+    QFETCH(int, cubes);
+    QFETCH(double, scale);
+    if (fromDrawingArea && !ProgramActivatesWindows())
+      QSKIP(
+          "on Wayland the compositor gives the keyboard to the main window's surface; the "
+          "drawing area inside it cannot take it for itself");
+    const auto window = ShowNewWindow();
+    QVERIFY(WaitForKeyboard(*window));
+    if (fromDrawingArea) QVERIFY(FocusDrawingArea(*window));
+    RenderFrame(*window);
+    const float before = ViewScale(*window);
+    // While a menu opens or closes, a compositor can leave no window with the
+    // keyboard for a moment; the next key waits for one, as the user's would.
+    const auto typeKey = [](int typed) {
+      if (!QTest::qWaitFor([] { return QGuiApplication::focusWindow() != nullptr; },
+                           WindowWaitMilliseconds))
+        return false;
+      QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key(typed));
+      return true;
+    };
+    QVERIFY(typeKey(key));
+    QTRY_COMPARE(QApplication::focusWidget(), window->menuBar());
+    QCOMPARE(window->menuBar()->activeAction()->objectName(), QString("N1"));
+    for (int typed : keysInBar) QVERIFY(typeKey(typed));
+    QCOMPARE(CubeCount, cubes);
+    RenderFrame(*window);
+    QVERIFY2(std::abs(ViewScale(*window) / before - scale) < 1e-5,
+             qPrintable(QString::number(ViewScale(*window) / before, 'g', 9)));
+    QCOMPARE(window->menuBar()->activeAction(), nullptr);
+    QVERIFY(window->isVisible());
+
+    QVERIFY(typeKey(Qt::Key_Escape));
+    QVERIFY(!window->isVisible());
   }
 
   void dragRotatesAboutYThenX() {

@@ -12,6 +12,7 @@
 #include "error_box.h"
 #include "form_layout.h"
 #include "gl_view.h"
+#include "main_menu_bar.h"
 #include "outer_frame_keeper.h"
 #include "unit2.h"
 #include "view_setup.h"
@@ -82,7 +83,8 @@ TFrmGL::TFrmGL() {
 TFrmGL::~TFrmGL() { FormDestroy(); }
 
 void TFrmGL::CreateMainMenu() {
-  MainMenu1 = menuBar();
+  MainMenu1 = new TMainMenuBar(this);
+  setMenuBar(MainMenu1);
   MainMenu1->setObjectName("MainMenu1");
   // Menus stay in the window on every desktop, as the keys and captions expect.
   MainMenu1->setNativeMenuBar(false);
