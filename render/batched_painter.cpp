@@ -40,11 +40,16 @@ constexpr double EdgeReachPixels = 0.5 + 1.0 / 16;
 // in the same order) bound that at no measurable cost in time.
 constexpr std::size_t VerticesPerDrawCall = 8192;
 
-// Draws `vertices` as independent primitives of `mode`, flushing after each
-// part of VerticesPerDrawCall.
-void SendInParts(GLenum mode, const std::vector<TVertex>& vertices) {
+// While the frame is still deciding, the faces found so far are sent in
+// parts of this many corners: the renderer's threads draw them while the
+// rest is decided.
+constexpr std::size_t CornersSentWhileDeciding = 4096;
+
+// Draws vertices from `first` on as independent primitives of `mode`,
+// flushing after each part of VerticesPerDrawCall.
+void SendInParts(GLenum mode, const std::vector<TVertex>& vertices, std::size_t first = 0) {
   glVertexPointer(3, GL_FLOAT, 0, vertices.data());
-  for (std::size_t first = 0; first < vertices.size(); first += VerticesPerDrawCall) {
+  for (; first < vertices.size(); first += VerticesPerDrawCall) {
     glDrawArrays(mode, static_cast<GLint>(first),
                  static_cast<GLsizei>(std::min(VerticesPerDrawCall, vertices.size() - first)));
     glFlush();
@@ -97,20 +102,25 @@ TFrameReport TBatchedPainter::Draw(const TCubeSet& cubes, TColorTriple cubeColor
     return report;
   }
 
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+  if (filled) glColor3f(cubeColor.r, cubeColor.g, cubeColor.b);
   const auto start = std::chrono::steady_clock::now();
   NearPlaneCutsSponge = Projection.NearPlaneCuts(Batches.BoxMin, Batches.BoxMax);
   GatherVisible(!filled);
-  report.DecidingMilliseconds = MillisecondsSince(start);
+  report.DecidingMilliseconds = MillisecondsSince(start) - SendingMilliseconds;
   for (const std::vector<TVertex>& quads : VisibleQuads)
     report.RectanglesSent += static_cast<int>(quads.size()) / 4;
-  glEnableClientState(GL_VERTEX_ARRAY);
-  glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
   if (filled) {
-    glColor3f(cubeColor.r, cubeColor.g, cubeColor.b);
-    SendFaces();
+    SendNewFaces();
   } else {
     DrawVisibleEdges(
-        cubeColor, [&] { SendFaces(); }, [&] { SendEdges(); });
+        cubeColor,
+        [&] {
+          QuadCornersSent = {};
+          SendNewFaces();
+        },
+        [&] { SendEdges(); });
   }
   glDisableClientState(GL_VERTEX_ARRAY);
   return report;
@@ -122,14 +132,26 @@ void TBatchedPainter::GatherVisible(bool withEdges) {
   VisibleLines.clear();
   Overlap = static_cast<float>(OverlapPixels * Projection.UnitsPerPixelAt(Projection.FarthestDepth(
                                                    Batches.BoxMin, Batches.BoxMax)));
+  QuadCornersSent = {};
+  QuadCornersWaiting = 0;
+  SendingMilliseconds = 0.0;
+  WithEdges = withEdges;
   Walk.Run(Batches, Projection, NearPlaneCutsSponge, withEdges ? EdgeReachPixels : FaceReachPixels,
-           Mask);
-  const TVertex& eye = Projection.Eye();
-  for (const std::int32_t index : Walk.Sent()) {
-    const TFaceTile& tile = Batches.Tiles[Batches.RectangleTile[index]];
-    const int direction = SeenDirection(tile, eye);
-    if (direction != 0) AddRectangle(tile, direction, Batches.Rectangles[index], withEdges);
-  }
+           Mask, *this);
+}
+
+void TBatchedPainter::RectangleShows(std::int32_t rectangle) {
+  const TFaceTile& tile = Batches.Tiles[Batches.RectangleTile[rectangle]];
+  const int direction = SeenDirection(tile, Projection.Eye());
+  if (direction == 0) return;
+  AddRectangle(tile, direction, Batches.Rectangles[rectangle], WithEdges);
+  QuadCornersWaiting += 4;
+  // Edges are drawn over faces that are all in place, so only filled faces
+  // go out early.
+  if (WithEdges || QuadCornersWaiting < CornersSentWhileDeciding) return;
+  const auto start = std::chrono::steady_clock::now();
+  SendNewFaces();
+  SendingMilliseconds += MillisecondsSince(start);
 }
 
 void TBatchedPainter::AddRectangle(const TFaceTile& tile, int direction,
@@ -182,17 +204,20 @@ void TBatchedPainter::AddEdges(int axis, float position, const TGridRectangle& r
   }
 }
 
-void TBatchedPainter::SendFaces() {
+void TBatchedPainter::SendNewFaces() {
   for (int axis = 0; axis < 3; ++axis) {
     for (int direction : {-1, 1}) {
-      const std::vector<TVertex>& quads = VisibleQuads[NormalIndex(axis, direction)];
-      if (quads.empty()) continue;
+      const int normalIndex = NormalIndex(axis, direction);
+      const std::vector<TVertex>& quads = VisibleQuads[normalIndex];
+      if (QuadCornersSent[normalIndex] == quads.size()) continue;
       GLfloat normal[3] = {0.0f, 0.0f, 0.0f};
       normal[axis] = static_cast<GLfloat>(direction);
       glNormal3fv(normal);
-      SendInParts(GL_QUADS, quads);
+      SendInParts(GL_QUADS, quads, QuadCornersSent[normalIndex]);
+      QuadCornersSent[normalIndex] = quads.size();
     }
   }
+  QuadCornersWaiting = 0;
 }
 
 void TBatchedPainter::SendEdges() { SendInParts(GL_LINES, VisibleLines); }

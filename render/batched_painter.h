@@ -17,10 +17,12 @@
 // The fast counterpart of DrawCubesOneByOne and DrawCubeEdgesOneByOne: the same
 // picture, drawn from face batches that are rebuilt only when the cube list
 // changes. Per frame it walks the cells from near to far and sends only the
-// rectangles with a face that nothing drawn before hides.
+// rectangles with a face that nothing drawn before hides; filled faces go out
+// in parts while the walk goes on, so that the renderer's threads draw them
+// meanwhile.
 // Expects the window's context to be current; leaves the fixed state and the
 // model-view matrix as it found them.
-class TBatchedPainter {
+class TBatchedPainter : private TVisibilityWalk::TListener {
  public:
   // Builds the batches for `cubes` unless they are already built for that
   // set, and makes room for everything a frame of them can send, so that
@@ -43,14 +45,17 @@ class TBatchedPainter {
   // Room in the per-frame arrays for a frame that shows every rectangle of
   // `batches` and their edges.
   void ReserveFrameStorage(const TFaceBatches& batches);
-  // Fills the per-frame arrays with what the current view can show.
+  // Fills the per-frame arrays with what the current view can show; filled
+  // faces are sent while it goes.
   void GatherVisible(bool withEdges);
+  void RectangleShows(std::int32_t rectangle) override;
   // Adds the rectangle of the tile, looking along `direction`, to what the
   // frame sends.
   void AddRectangle(const TFaceTile& tile, int direction, const TGridRectangle& rectangle,
                     bool withEdges);
   void AddEdges(int axis, float position, const TGridRectangle& rectangle);
-  void SendFaces();
+  // Sends the faces gathered since they were last sent.
+  void SendNewFaces();
   void SendEdges();
 
   TFaceBatchBuilder Builder;
@@ -64,6 +69,10 @@ class TBatchedPainter {
   TVisibilityWalk Walk;
   float Overlap = 0.0f;  // how far a rectangle sent reaches past its faces
   bool NearPlaneCutsSponge = false;
+  bool WithEdges = false;
   std::array<std::vector<TVertex>, 6> VisibleQuads;  // by normal: axis * 2 + (direction > 0)
+  std::array<std::size_t, 6> QuadCornersSent{};      // how much of each has been sent
+  std::size_t QuadCornersWaiting = 0;                // gathered but not yet sent, all normals
+  double SendingMilliseconds = 0.0;
   std::vector<TVertex> VisibleLines;
 };

@@ -42,7 +42,6 @@ const TPartOrders& PartOrders() {
 
 void TVisibilityWalk::Prepare(const TFaceBatches& batches) {
   SentInFrame.assign(batches.Rectangles.size(), 0);
-  SentRectangles.reserve(batches.Rectangles.size());
   for (int axis = 0; axis < 3; ++axis) LineClip[axis].resize(batches.GridLines[axis].size());
   Frame = 0;
   BlockFilled.clear();
@@ -75,8 +74,9 @@ void TVisibilityWalk::Prepare(const TFaceBatches& batches) {
 }
 
 void TVisibilityWalk::Run(const TFaceBatches& batches, const TScreenProjection& projection,
-                          bool nearPlaneCuts, double reach, TCoverageMask& mask) {
-  SentRectangles.clear();
+                          bool nearPlaneCuts, double reach, TCoverageMask& mask,
+                          TListener& listener) {
+  Listener = &listener;
   if (++Frame == 0) {
     std::fill(SentInFrame.begin(), SentInFrame.end(), 0);
     Frame = 1;
@@ -206,7 +206,7 @@ void TVisibilityWalk::VisitCell(const TCell& cell) {
 void TVisibilityWalk::OfferFace(int rectangle, const TCoverageMask::TPolygon& polygon) {
   if (Mask->Cover(TCoverageMask::TShape(polygon), Reach) && SentInFrame[rectangle] != Frame) {
     SentInFrame[rectangle] = Frame;
-    SentRectangles.push_back(rectangle);
+    Listener->RectangleShows(rectangle);
   }
 }
 

@@ -20,19 +20,26 @@
 // OpenGL.
 class TVisibilityWalk {
  public:
+  // Told of each rectangle as soon as the walk finds that it shows.
+  class TListener {
+   public:
+    virtual void RectangleShows(std::int32_t rectangle) = 0;
+
+   protected:
+    ~TListener() = default;
+  };
+
   // Makes room for `batches`, so that Run never allocates. Call whenever the
   // batches change.
   void Prepare(const TFaceBatches& batches);
 
-  // Fills Sent with the rectangles of the batches that can show in the view
-  // of `projection`, nearest first, using `mask` (cleared for the view) as
-  // its record. `reach`: how far, in pixels, what a face draws can stray
-  // outside it. With `nearPlaneCuts` the near plane may cut cubes open, and
-  // the buried faces seen from inside them are offered too.
+  // Tells `listener` of each rectangle of the batches that can show in the
+  // view of `projection`, once, nearest first, using `mask` (cleared for the
+  // view) as its record. `reach`: how far, in pixels, what a face draws can
+  // stray outside it. With `nearPlaneCuts` the near plane may cut cubes
+  // open, and the buried faces seen from inside them are offered too.
   void Run(const TFaceBatches& batches, const TScreenProjection& projection, bool nearPlaneCuts,
-           double reach, TCoverageMask& mask);
-
-  const std::vector<std::int32_t>& Sent() const { return SentRectangles; }
+           double reach, TCoverageMask& mask, TListener& listener);
 
  private:
   using TCell = std::array<int, 3>;
@@ -64,12 +71,12 @@ class TVisibilityWalk {
   // The frame each rectangle was last sent in.
   std::vector<std::uint32_t> SentInFrame;
   std::uint32_t Frame = 0;
-  std::vector<std::int32_t> SentRectangles;
 
   // Per run.
   const TFaceBatches* Batches = nullptr;
   const TScreenProjection* Projection = nullptr;
   TCoverageMask* Mask = nullptr;
+  TListener* Listener = nullptr;
   TScreenProjection::TPlane Near{};
   TScreenProjection::TPlane Far{};
   bool NearPlaneCuts = false;
