@@ -66,8 +66,7 @@ TScreenProjection::TWindowPoint TScreenProjection::Project(const TVertex& point)
   const double x = m[0] * point[0] + m[4] * point[1] + m[8] * point[2] + m[12];
   const double y = m[1] * point[0] + m[5] * point[1] + m[9] * point[2] + m[13];
   const double w = m[3] * point[0] + m[7] * point[1] + m[11] * point[2] + m[15];
-  return {static_cast<float>((x / w + 1.0) * 0.5 * ViewportWidth),
-          static_cast<float>((y / w + 1.0) * 0.5 * ViewportHeight), static_cast<float>(w)};
+  return FromClip({x, y, 0.0, w});
 }
 
 double TScreenProjection::UnitsPerPixelAt(double depth) const {

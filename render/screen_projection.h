@@ -10,12 +10,11 @@
 // frame.
 class TScreenProjection {
  public:
-  // A point in window pixels (x to the right, y up from the viewport's corner)
-  // and its distance in front of the eye along the view axis.
+  // A point in window pixels, x to the right and y up from the viewport's
+  // corner.
   struct TWindowPoint {
     float X;
     float Y;
-    float Depth;
   };
 
   // An affine function of model points, A x + B y + C z + D: its sign tells
@@ -48,10 +47,6 @@ class TScreenProjection {
   TPlane NearPlane() const { return ClipPlane(2, 1.0); }
   // Negative for points beyond the far plane, which the frame clips away.
   TPlane FarPlane() const { return ClipPlane(2, -1.0); }
-  // Negative outside the left, right, bottom and top sides of the view.
-  std::array<TPlane, 4> SidePlanes() const {
-    return {ClipPlane(0, 1.0), ClipPlane(0, -1.0), ClipPlane(1, 1.0), ClipPlane(1, -1.0)};
-  }
 
   // Model units to one pixel's width at `depth` in front of the eye.
   double UnitsPerPixelAt(double depth) const;
@@ -73,12 +68,11 @@ class TScreenProjection {
     const auto& m = ModelViewProjection;
     return {m[12], m[13], m[14], m[15]};
   }
-  // The window point of clip coordinates with w > 0.
+  // The window point of clip coordinates with w > 0 (z plays no part).
   TWindowPoint FromClip(const TClip& clip) const {
     const double inverse = 1.0 / clip[3];
     return {static_cast<float>((clip[0] * inverse + 1.0) * 0.5 * ViewportWidth),
-            static_cast<float>((clip[1] * inverse + 1.0) * 0.5 * ViewportHeight),
-            static_cast<float>(clip[3])};
+            static_cast<float>((clip[1] * inverse + 1.0) * 0.5 * ViewportHeight)};
   }
 
  private:
