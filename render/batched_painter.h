@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "color_triple.h"
+#include "coverage_mask.h"
 #include "cube_set.h"
 #include "face_batches.h"
 #include "frame_report.h"
-#include "coverage_mask.h"
 #include "screen_projection.h"
 #include "visibility_walk.h"
 

@@ -71,7 +71,7 @@ std::pair<int, int> TCoverageMask::TShape::Rows(int height, double reach) const 
 }
 
 TCoverageMask::TShape::TRowSpans TCoverageMask::TShape::Row(int y, int width, double outwards,
-                                                          double inwards) const {
+                                                            double inwards) const {
   const double centreY = y + 0.5;
   double outerLeft = 0.0, outerRight = width, innerLeft = 0.0, innerRight = width;
   for (int i = 0; i < Count; ++i) {
@@ -127,8 +127,7 @@ bool TCoverageMask::Hidden(const TShape& shape, double reach) const {
   const auto [firstRow, lastRow] = shape.Rows(Height, reach);
   for (int y = firstRow; y <= lastRow; ++y) {
     const auto spans = shape.Row(y, Width, reach, 0.0);
-    if (spans.OuterFirst <= spans.OuterLast &&
-        !RowCovered(y, spans.OuterFirst, spans.OuterLast))
+    if (spans.OuterFirst <= spans.OuterLast && !RowCovered(y, spans.OuterFirst, spans.OuterLast))
       return false;
   }
   return true;

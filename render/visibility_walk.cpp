@@ -61,10 +61,10 @@ void TVisibilityWalk::Prepare(const TFaceBatches& batches) {
       for (int y = 0; y < below[1]; ++y)
         for (int z = 0; z < below[2]; ++z) {
           const bool part =
-              level == 1 ? batches.CubeIn({x, y, z}) != 0
-                         : BlockFilled[level - 1][(static_cast<std::size_t>(x) * below[1] + y) *
-                                                      below[2] +
-                                                  z] != 0;
+              level == 1
+                  ? batches.CubeIn({x, y, z}) != 0
+                  : BlockFilled[level - 1]
+                               [(static_cast<std::size_t>(x) * below[1] + y) * below[2] + z] != 0;
           if (part)
             filled[(static_cast<std::size_t>(x / 3) * blocks[1] + y / 3) * blocks[2] + z / 3] = 1;
         }
@@ -95,10 +95,10 @@ void TVisibilityWalk::Run(const TFaceBatches& batches, const TScreenProjection& 
       if (axis == 0)
         for (int i = 0; i < 4; ++i) LineClip[axis][line][i] += projection.ClipConstant()[i];
     }
-    EyeCell[axis] = static_cast<int>(std::upper_bound(lines.begin(), lines.end(),
-                                                      projection.Eye()[axis]) -
-                                     lines.begin()) -
-                    1;
+    EyeCell[axis] =
+        static_cast<int>(std::upper_bound(lines.begin(), lines.end(), projection.Eye()[axis]) -
+                         lines.begin()) -
+        1;
   }
   VisitBlock(TopLevel, {0, 0, 0});
 }
@@ -107,10 +107,10 @@ void TVisibilityWalk::VisitBlock(int level, const TCell& first) {
   int side = 1;
   for (int i = 0; i < level; ++i) side *= 3;
   const TCell& blocks = BlocksPerAxis[level];
-  if (!BlockFilled[level][(static_cast<std::size_t>(first[0] / side) * blocks[1] +
-                           first[1] / side) *
-                              blocks[2] +
-                          first[2] / side])
+  if (!BlockFilled[level]
+                  [(static_cast<std::size_t>(first[0] / side) * blocks[1] + first[1] / side) *
+                       blocks[2] +
+                   first[2] / side])
     return;
   if (BlockHidden(first, side)) return;
   const int partSide = side / 3;
@@ -172,9 +172,8 @@ void TVisibilityWalk::VisitCell(const TCell& cell) {
   for (int axis = 0; axis < 3; ++axis) {
     const int direction = directions[axis];
     if (direction == 0) continue;
-    const std::int32_t rectangle =
-        Batches->FaceRectangle[static_cast<std::size_t>(cube - 1) * 6 + axis * 2 +
-                               (direction > 0 ? 1 : 0)];
+    const std::int32_t rectangle = Batches->FaceRectangle[static_cast<std::size_t>(cube - 1) * 6 +
+                                                          axis * 2 + (direction > 0 ? 1 : 0)];
     if (rectangle < 0) continue;
     // A face between two cubes shows only from inside the front one, where
     // the near plane cuts it open.
@@ -215,7 +214,8 @@ bool TVisibilityWalk::BlockHidden(const TCell& first, int side) const {
   TVertex high{};
   for (int axis = 0; axis < 3; ++axis) {
     low[axis] = Batches->GridLines[axis][first[axis]];
-    high[axis] = Batches->GridLines[axis][std::min(first[axis] + side, Batches->CellsPerAxis[axis])];
+    high[axis] =
+        Batches->GridLines[axis][std::min(first[axis] + side, Batches->CellsPerAxis[axis])];
   }
   if (NearPlaneCuts && Projection->NearPlaneCuts(low, high)) return false;
   const TVertex& eye = Projection->Eye();
