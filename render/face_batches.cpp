@@ -11,8 +11,8 @@ namespace {
 constexpr std::int64_t MaxGridCells = std::int64_t{1} << 24;
 // Grid lines are numbered in 16 bits.
 constexpr int MaxCellsPerAxis = std::numeric_limits<std::uint16_t>::max();
-// Cells per side of a tile: a ninth of the largest sponge's side, small enough
-// to be hidden whole behind the faces in front of it.
+// Cells per side of a tile, the most a rectangle spans: a ninth of the largest
+// sponge's side.
 constexpr int TileCells = 9;
 
 }  // namespace
@@ -165,9 +165,6 @@ void TFaceBatchBuilder::AddTiles(int axis, int direction, bool buried, float pos
       tile.Direction = direction;
       tile.Position = position;
       tile.Buried = buried;
-      tile.Low = batches.PointAt(tile, p0, q0);
-      tile.High =
-          batches.PointAt(tile, std::min(p0 + TileCells, Width), std::min(q0 + TileCells, Height));
       tile.FirstRectangle = static_cast<int>(batches.Rectangles.size());
       AddRectangles(p0, q0, batches);
       tile.RectangleCount = static_cast<int>(batches.Rectangles.size()) - tile.FirstRectangle;

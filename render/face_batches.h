@@ -14,8 +14,9 @@
 // a cube open, the eye looks through its own faces (they turn their backs to
 // it) onto the faces its neighbours turn towards it, which are buried between
 // two cubes; so the buried faces are gathered too, in tiles of their own.
-// Each plane is cut into square tiles so that a frame can leave out the parts
-// it finds hidden. Knows nothing of OpenGL.
+// Each plane is cut into square tiles, and no rectangle reaches past its tile:
+// a frame sends a rectangle whole when one of its faces shows, so smaller
+// rectangles send less that is hidden. Knows nothing of OpenGL.
 
 // A square piece of one axis-aligned plane, with the faces in it that share an
 // outward normal.
@@ -24,9 +25,7 @@ struct TFaceTile {
   // +1 or -1: the outward normal points this way along Axis; 0 for buried
   // faces, which look both ways.
   int Direction = 1;
-  float Position = 0.0f;  // coordinate of the plane along Axis
-  TVertex Low{};          // opposite corners of the tile
-  TVertex High{};
+  float Position = 0.0f;   // coordinate of the plane along Axis
   int FirstRectangle = 0;  // in Rectangles
   int RectangleCount = 0;
   // Faces buried between two cubes, seen only from inside the cube on the
@@ -92,9 +91,6 @@ struct TFaceBatches {
     point[(axis + 1) % 3] = GridLines[(axis + 1) % 3][p];
     point[(axis + 2) % 3] = GridLines[(axis + 2) % 3][q];
     return point;
-  }
-  TVertex PointAt(const TFaceTile& tile, int p, int q) const {
-    return PointAt(tile.Axis, tile.Position, p, q);
   }
   // The four corners of the rectangle on the plane across `axis` at
   // `position`, in order around it.

@@ -191,12 +191,10 @@ void TVisibilityWalk::VisitCell(const TCell& cell) {
                          window[side | 1 << v]};
     } else {
       const float position = Batches->GridLines[axis][cell[axis] + (direction > 0 ? 1 : 0)];
-      const std::array<TVertex, 4> corners = {
-          Batches->PointAt(axis, position, cell[u], cell[v]),
-          Batches->PointAt(axis, position, cell[u] + 1, cell[v]),
-          Batches->PointAt(axis, position, cell[u] + 1, cell[v] + 1),
-          Batches->PointAt(axis, position, cell[u], cell[v] + 1)};
-      if (!ProjectShownPart(corners, polygon)) continue;
+      const auto line = [](int number) { return static_cast<std::uint16_t>(number); };
+      const TGridRectangle face = {line(cell[u]), line(cell[v]), line(cell[u] + 1),
+                                   line(cell[v] + 1)};
+      if (!ProjectShownPart(Batches->Corners(axis, position, face), polygon)) continue;
     }
     OfferFace(rectangle, polygon);
   }

@@ -30,6 +30,11 @@ QRect CentredOver(const QWidget& box, const QWidget& window) {
   return centred;
 }
 
+// Why the rows that give the drawing area the keyboard run only on X.
+constexpr char DrawingAreaKeyboardOnlyOnX[] =
+    "on Wayland the compositor gives the keyboard to the main window's surface; the drawing "
+    "area inside it cannot take it for itself";
+
 // Gives the keyboard to the drawing area, a native window of its own; false if
 // it never gets it. A window manager may hand the activation on a moment after
 // granting it and put the focus back on the main window, so the focus is
@@ -171,10 +176,7 @@ class CommandsTest : public QObject {
   // Keys typed while the drawing area, a native window of its own, has the
   // focus reach the window's commands.
   void focusedWindowTakesKeys() {
-    if (!ProgramActivatesWindows())
-      QSKIP(
-          "on Wayland the compositor gives the keyboard to the main window's surface; the "
-          "drawing area inside it cannot take it for itself");
+    if (!ProgramActivatesWindows()) QSKIP(DrawingAreaKeyboardOnlyOnX);
     const auto window = ShowNewWindow();
     QVERIFY(FocusDrawingArea(*window));
     QWindow* focused = window->SceneView();
@@ -245,10 +247,7 @@ class CommandsTest : public QObject {
   void menuBarReachableByKey() {
     QFETCH(int, key);
     QFETCH(bool, fromDrawingArea);
-    if (fromDrawingArea && !ProgramActivatesWindows())
-      QSKIP(
-          "on Wayland the compositor gives the keyboard to the main window's surface; the "
-          "drawing area inside it cannot take it for itself");
+    if (fromDrawingArea && !ProgramActivatesWindows()) QSKIP(DrawingAreaKeyboardOnlyOnX);
     const auto window = ShowNewWindow();
     QVERIFY(WaitForKeyboard(*window));
     if (fromDrawingArea) {
@@ -308,10 +307,7 @@ class CommandsTest : public QObject {
     QFETCH(QList<int>, keysInBar);
     QFETCH(int, cubes);
     QFETCH(double, scale);
-    if (fromDrawingArea && !ProgramActivatesWindows())
-      QSKIP(
-          "on Wayland the compositor gives the keyboard to the main window's surface; the "
-          "drawing area inside it cannot take it for itself");
+    if (fromDrawingArea && !ProgramActivatesWindows()) QSKIP(DrawingAreaKeyboardOnlyOnX);
     const auto window = ShowNewWindow();
     QVERIFY(WaitForKeyboard(*window));
     if (fromDrawingArea) QVERIFY(FocusDrawingArea(*window));
