@@ -1,6 +1,7 @@
 #include "face_batches.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -45,16 +46,12 @@ void TFaceBatchBuilder::Build(const TCubeSet& cubes, TFaceBatches& batches) {
   // six slots a cube.
   batches.Rectangles.reserve(6 * static_cast<std::size_t>(count));
   batches.RectangleTile.reserve(6 * static_cast<std::size_t>(count));
-  batches.FaceRectangle.assign(6 * static_cast<std::size_t>(count), -1);
-  batches.OpenFaces.assign(count, 0);
+  const int cells = NumberCells(batches);
+  batches.FaceRectangle.assign(6 * static_cast<std::size_t>(cells), -1);
+  batches.OpenFaces.assign(cells, 0);
   batches.CellSide = size;
   for (int axis = 0; axis < 3; ++axis)
     for (int line = 0; line <= Size[axis]; ++line) AddPlanes(axis, line, batches);
-  // The cell map goes with the batches; the builder's next build refills the
-  // storage it gets back.
-  batches.CellsPerAxis = Size;
-  batches.CellStride = Stride;
-  batches.CubeAt.swap(CubeAt);
 }
 
 // Places every cube in a cell; false when one lies off the grid or the grid
@@ -81,7 +78,12 @@ bool TFaceBatchBuilder::MapCells(const TCoordArray* coords[3], int count, float 
   Stride = {static_cast<std::size_t>(Size[1] + 2) * (Size[2] + 2),
             static_cast<std::size_t>(Size[2] + 2), 1};
   Filled.assign(paddedCells, 0);
-  CubeAt.assign(paddedCells, 0);
+  batches.CellsPerAxis = Size;
+  for (int axis = 0; axis < 3; ++axis) batches.BlocksPerAxis[axis] = (Size[axis] + 2) / 3;
+  const TFaceBatches::TCellBlock empty;
+  batches.CellBlocks.assign(static_cast<std::size_t>(batches.BlocksPerAxis[0]) *
+                                batches.BlocksPerAxis[1] * batches.BlocksPerAxis[2],
+                            empty);
 
   for (int axis = 0; axis < 3; ++axis) {
     std::vector<float>& lines = batches.GridLines[axis];
@@ -90,6 +92,7 @@ bool TFaceBatchBuilder::MapCells(const TCoordArray* coords[3], int count, float 
   }
   for (int i = 1; i <= count; ++i) {
     std::size_t offset = 0;
+    int cells[3];
     for (int axis = 0; axis < 3; ++axis) {
       const float centre = (*coords[axis])[i];
       const float position = (centre - low[axis]) / size;
@@ -100,11 +103,31 @@ bool TFaceBatchBuilder::MapCells(const TCoordArray* coords[3], int count, float 
       batches.GridLines[axis][cell] = centre - size / 2;
       batches.GridLines[axis][cell + 1] = centre + size / 2;
       offset += (cell + 1) * Stride[axis];
+      cells[axis] = cell;
     }
     Filled[offset] = 1;
-    CubeAt[offset] = i;
+    batches.CellBlocks[batches.BlockNumber(cells[0] / 3, cells[1] / 3, cells[2] / 3)].Filled |=
+        std::uint32_t{1} << (cells[0] % 3 * 9 + cells[1] % 3 * 3 + cells[2] % 3);
   }
   return true;
+}
+
+int TFaceBatchBuilder::NumberCells(TFaceBatches& batches) {
+  CellAt.assign(Filled.size(), 0);
+  const std::array<int, 3>& blocks = batches.BlocksPerAxis;
+  int number = 0;
+  for (int x = 0; x < blocks[0]; ++x)
+    for (int y = 0; y < blocks[1]; ++y)
+      for (int z = 0; z < blocks[2]; ++z) {
+        TFaceBatches::TCellBlock& block = batches.CellBlocks[batches.BlockNumber(x, y, z)];
+        block.FirstCell = number;
+        for (std::uint32_t parts = block.Filled; parts != 0; parts &= parts - 1) {
+          const int part = std::countr_zero(parts);
+          CellAt[(x * 3 + part / 9 + 1) * Stride[0] + (y * 3 + part / 3 % 3 + 1) * Stride[1] +
+                 (z * 3 + part % 3 + 1) * Stride[2]] = ++number;
+        }
+      }
+  return number;
 }
 
 std::size_t TFaceBatchBuilder::CellOffset(int axis, int layer) const {
@@ -207,13 +230,13 @@ void TFaceBatchBuilder::MapFaces(int rectangle, int p0, int p1, int q0, int q1,
   // The cube below the plane owns the face looking up, the one above the face
   // looking down; a buried face belongs to both.
   const auto map = [&](int layer, int up) {
-    const std::int32_t* cubes = &CubeAt[CellOffset(Axis, layer)];
+    const std::int32_t* cells = &CellAt[CellOffset(Axis, layer)];
     const int face = Axis * 2 + up;
     for (int p = p0; p < p1; ++p)
       for (int q = q0; q < q1; ++q) {
-        const std::size_t cube = cubes[p * StrideP + q * StrideQ] - 1;
-        batches.FaceRectangle[cube * 6 + face] = rectangle;
-        if (Direction != 0) batches.OpenFaces[cube] |= static_cast<std::uint8_t>(1 << face);
+        const std::size_t cell = cells[p * StrideP + q * StrideQ] - 1;
+        batches.FaceRectangle[cell * 6 + face] = rectangle;
+        if (Direction != 0) batches.OpenFaces[cell] |= static_cast<std::uint8_t>(1 << face);
       }
   };
   if (Direction >= 0) map(Line - 1, 1);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <vector>
 
@@ -59,28 +60,37 @@ struct TFaceBatches {
   std::vector<TGridRectangle> Rectangles;
   // The tile each rectangle lies in.
   std::vector<std::int32_t> RectangleTile;
-  // The rectangle holding each face of each cube, at (number - 1) * 6 +
-  // axis * 2 + (1 for the face looking up the axis); a face between two cubes
-  // lies in the buried rectangle both share.
+  // The rectangle holding each face of each filled cell, at its number (see
+  // TCellBlock) * 6 + axis * 2 + (1 for the face looking up the axis); a face
+  // between two cubes lies in the buried rectangle both share.
   std::vector<std::int32_t> FaceRectangle;
-  // Per cube, (number - 1), a bit for each face with no cube in front of it,
+  // Per filled cell, a bit for each face with no cube in front of it,
   // numbered as in FaceRectangle.
   std::vector<std::uint8_t> OpenFaces;
   // Coordinates of the grid lines along each axis, where the cube faces lie.
   // Cell i along an axis lies between lines i and i + 1.
   std::array<std::vector<float>, 3> GridLines;
-  // The cells of the grid, CellsPerAxis per axis, numbered from 0, with one
-  // empty cell of padding on every side so that neighbours can be looked up
-  // without bounds checks. Each holds the list number of the cube in it (the
-  // last one, should two share it), or 0.
+  // The cells of the grid, CellsPerAxis per axis, numbered from 0, in blocks
+  // of 3 x 3 x 3: cell (x, y, z) lies in block (x / 3, y / 3, z / 3), at
+  // (x / 3 * BlocksPerAxis[1] + y / 3) * BlocksPerAxis[2] + z / 3 in
+  // CellBlocks, and is its part (x % 3) * 9 + (y % 3) * 3 + z % 3. The filled
+  // cells are numbered block by block and, within a block, by part, so that
+  // cells near each other in space lie near each other in memory.
+  struct TCellBlock {
+    std::uint32_t Filled = 0;  // bit `part` for each filled part
+    std::int32_t FirstCell = 0;
+    // The number of filled part `part`.
+    int CellNumber(int part) const {
+      return FirstCell + std::popcount(Filled & ((std::uint32_t{1} << part) - 1));
+    }
+  };
   std::array<int, 3> CellsPerAxis{};
-  std::array<std::size_t, 3> CellStride{};
-  std::vector<std::int32_t> CubeAt;
+  std::array<int, 3> BlocksPerAxis{};
+  std::vector<TCellBlock> CellBlocks;
 
-  // Cell numbers run from -1 to CellsPerAxis (the padding).
-  int CubeIn(const std::array<int, 3>& cell) const {
-    return CubeAt[(cell[0] + 1) * CellStride[0] + (cell[1] + 1) * CellStride[1] +
-                  (cell[2] + 1) * CellStride[2]];
+  // Where block (x, y, z) lies in CellBlocks.
+  std::size_t BlockNumber(int x, int y, int z) const {
+    return (static_cast<std::size_t>(x) * BlocksPerAxis[1] + y) * BlocksPerAxis[2] + z;
   }
 
   // The point of the plane across `axis` at `position` where grid lines p and
@@ -113,6 +123,8 @@ class TFaceBatchBuilder {
 
  private:
   bool MapCells(const TCoordArray* coords[3], int count, float size, TFaceBatches& batches);
+  // Numbers the filled cells block by block; returns how many there are.
+  int NumberCells(TFaceBatches& batches);
   void AddPlanes(int axis, int line, TFaceBatches& batches);
   void AddTiles(int axis, int direction, bool buried, float position, TFaceBatches& batches);
   void AddRectangles(int p0, int q0, TFaceBatches& batches);
@@ -130,7 +142,8 @@ class TFaceBatchBuilder {
   std::array<int, 3> Size{};
   std::array<std::size_t, 3> Stride{};
   std::vector<std::uint8_t> Filled;
-  std::vector<std::int32_t> CubeAt;
+  // Each cell's number in the batches plus one, or 0 where it is empty.
+  std::vector<std::int32_t> CellAt;
 
   // The plane being built, as a Width x Height map of face slots along its
   // two axes; slot (p, q) at p * Height + q.

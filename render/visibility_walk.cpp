@@ -41,19 +41,18 @@ const TPartOrders& PartOrders() {
 }  // namespace
 
 void TVisibilityWalk::Prepare(const TFaceBatches& batches) {
-  SentInFrame.assign(batches.Rectangles.size(), 0);
+  Sent.assign((batches.Rectangles.size() + 63) / 64, 0);
   for (int axis = 0; axis < 3; ++axis) LineClip[axis].resize(batches.GridLines[axis].size());
-  Frame = 0;
   BlockFilled.clear();
   BlocksPerAxis.clear();
   const TCell& cells = batches.CellsPerAxis;
   TopLevel = 1;
   for (int side = 3; side < std::max({cells[0], cells[1], cells[2]}); side *= 3) ++TopLevel;
-  // Level 0 is the cells themselves; each level above marks the blocks that
-  // hold a filled part of the level below.
-  BlocksPerAxis.push_back(cells);
-  BlockFilled.emplace_back();
-  for (int level = 1; level <= TopLevel; ++level) {
+  // Level 1 is the batches' own blocks of cells; each level above marks the
+  // blocks that hold a filled part of the level below.
+  BlocksPerAxis = {cells, batches.BlocksPerAxis};
+  BlockFilled.resize(2);
+  for (int level = 2; level <= TopLevel; ++level) {
     const TCell& below = BlocksPerAxis[level - 1];
     const TCell blocks = {(below[0] + 2) / 3, (below[1] + 2) / 3, (below[2] + 2) / 3};
     std::vector<std::uint8_t> filled(static_cast<std::size_t>(blocks[0]) * blocks[1] * blocks[2]);
@@ -61,8 +60,8 @@ void TVisibilityWalk::Prepare(const TFaceBatches& batches) {
       for (int y = 0; y < below[1]; ++y)
         for (int z = 0; z < below[2]; ++z) {
           const bool part =
-              level == 1
-                  ? batches.CubeIn({x, y, z}) != 0
+              level == 2
+                  ? batches.CellBlocks[batches.BlockNumber(x, y, z)].Filled != 0
                   : BlockFilled[level - 1]
                                [(static_cast<std::size_t>(x) * below[1] + y) * below[2] + z] != 0;
           if (part)
@@ -77,10 +76,7 @@ void TVisibilityWalk::Run(const TFaceBatches& batches, const TScreenProjection& 
                           bool nearPlaneCuts, double reach, TCoverageMask& mask,
                           TListener& listener) {
   Listener = &listener;
-  if (++Frame == 0) {
-    std::fill(SentInFrame.begin(), SentInFrame.end(), 0);
-    Frame = 1;
-  }
+  std::fill(Sent.begin(), Sent.end(), 0);
   Batches = &batches;
   Projection = &projection;
   Mask = &mask;
@@ -106,12 +102,18 @@ void TVisibilityWalk::Run(const TFaceBatches& batches, const TScreenProjection& 
 void TVisibilityWalk::VisitBlock(int level, const TCell& first) {
   int side = 1;
   for (int i = 0; i < level; ++i) side *= 3;
-  const TCell& blocks = BlocksPerAxis[level];
-  if (!BlockFilled[level]
-                  [(static_cast<std::size_t>(first[0] / side) * blocks[1] + first[1] / side) *
-                       blocks[2] +
-                   first[2] / side])
-    return;
+  const TFaceBatches::TCellBlock* cells = nullptr;
+  if (level == 1) {
+    cells = &Batches->CellBlocks[Batches->BlockNumber(first[0] / 3, first[1] / 3, first[2] / 3)];
+    if (cells->Filled == 0) return;
+  } else {
+    const TCell& blocks = BlocksPerAxis[level];
+    if (!BlockFilled[level][(static_cast<std::size_t>(first[0] / side) * blocks[1] +
+                             first[1] / side) *
+                                blocks[2] +
+                            first[2] / side])
+      return;
+  }
   if (BlockHidden(first, side)) return;
   const int partSide = side / 3;
   int classes = 0;
@@ -119,22 +121,20 @@ void TVisibilityWalk::VisitBlock(int level, const TCell& first) {
     const int offset = EyeCell[axis] - first[axis];
     classes = classes * EyeClasses + (offset < 0 ? 0 : offset >= side ? 4 : 1 + offset / partSide);
   }
-  const TCell& cells = Batches->CellsPerAxis;
+  const TCell& gridCells = Batches->CellsPerAxis;
   for (const std::uint8_t part : PartOrders()[classes]) {
     const TCell partFirst = {first[0] + part / 9 * partSide, first[1] + part / 3 % 3 * partSide,
                              first[2] + part % 3 * partSide};
-    if (partFirst[0] >= cells[0] || partFirst[1] >= cells[1] || partFirst[2] >= cells[2]) continue;
-    if (level == 1) {
-      VisitCell(partFirst);
-    } else {
+    if (cells) {
+      if (cells->Filled & std::uint32_t{1} << part) VisitCell(partFirst, cells->CellNumber(part));
+    } else if (partFirst[0] < gridCells[0] && partFirst[1] < gridCells[1] &&
+               partFirst[2] < gridCells[2]) {
       VisitBlock(level - 1, partFirst);
     }
   }
 }
 
-void TVisibilityWalk::VisitCell(const TCell& cell) {
-  const int cube = Batches->CubeIn(cell);
-  if (cube == 0) return;
+void TVisibilityWalk::VisitCell(const TCell& cell, int number) {
   const TVertex& eye = Projection->Eye();
   std::array<int, 3> directions{};
   bool facesEye = false;
@@ -172,12 +172,13 @@ void TVisibilityWalk::VisitCell(const TCell& cell) {
   for (int axis = 0; axis < 3; ++axis) {
     const int direction = directions[axis];
     if (direction == 0) continue;
-    const std::int32_t rectangle = Batches->FaceRectangle[static_cast<std::size_t>(cube - 1) * 6 +
-                                                          axis * 2 + (direction > 0 ? 1 : 0)];
+    const std::int32_t rectangle =
+        Batches->FaceRectangle[static_cast<std::size_t>(number) * 6 + axis * 2 +
+                               (direction > 0 ? 1 : 0)];
     if (rectangle < 0) continue;
     // A face between two cubes shows only from inside the front one, where
     // the near plane cuts it open.
-    if (!(Batches->OpenFaces[cube - 1] & 1 << (axis * 2 + (direction > 0 ? 1 : 0)))) {
+    if (!(Batches->OpenFaces[number] & 1 << (axis * 2 + (direction > 0 ? 1 : 0)))) {
       TCell front = cell;
       front[axis] += direction;
       if (!NearPlaneCuts || !NearPlaneCutsCell(front)) continue;
@@ -191,7 +192,7 @@ void TVisibilityWalk::VisitCell(const TCell& cell) {
                          window[side | 1 << v]};
     } else {
       const float position = Batches->GridLines[axis][cell[axis] + (direction > 0 ? 1 : 0)];
-      const auto line = [](int number) { return static_cast<std::uint16_t>(number); };
+      const auto line = [](int gridLine) { return static_cast<std::uint16_t>(gridLine); };
       const TGridRectangle face = {line(cell[u]), line(cell[v]), line(cell[u] + 1),
                                    line(cell[v] + 1)};
       if (!ProjectShownPart(Batches->Corners(axis, position, face), polygon)) continue;
@@ -201,8 +202,10 @@ void TVisibilityWalk::VisitCell(const TCell& cell) {
 }
 
 void TVisibilityWalk::OfferFace(int rectangle, const TCoverageMask::TPolygon& polygon) {
-  if (Mask->Cover(TCoverageMask::TShape(polygon), Reach) && SentInFrame[rectangle] != Frame) {
-    SentInFrame[rectangle] = Frame;
+  std::uint64_t& sent = Sent[rectangle / 64];
+  const std::uint64_t bit = std::uint64_t{1} << rectangle % 64;
+  if (Mask->Cover(TCoverageMask::TShape(polygon), Reach) && !(sent & bit)) {
+    sent |= bit;
     Listener->RectangleShows(rectangle);
   }
 }

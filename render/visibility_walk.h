@@ -45,7 +45,8 @@ class TVisibilityWalk {
   using TCell = std::array<int, 3>;
 
   void VisitBlock(int level, const TCell& first);
-  void VisitCell(const TCell& cell);
+  // `number`: the filled cell's number in the batches.
+  void VisitCell(const TCell& cell, int number);
   // Offers a face turned to the eye, with its polygon in the window: records
   // what it covers, and sends its rectangle if it shows.
   void OfferFace(int rectangle, const TCoverageMask::TPolygon& polygon);
@@ -63,14 +64,14 @@ class TVisibilityWalk {
   // True when the near plane passes through the cell.
   bool NearPlaneCutsCell(const TCell& cell) const;
 
-  // Filled cells per block, a byte per block, for blocks of 3^level cells
-  // (level 1 up to the block holding the whole grid).
+  // Per block of 3^level cells, from level 2 up to the block holding the
+  // whole grid, a byte that tells whether a cell in it is filled; the
+  // batches' own blocks tell for level 1.
   std::vector<std::vector<std::uint8_t>> BlockFilled;
   std::vector<TCell> BlocksPerAxis;
   int TopLevel = 0;
-  // The frame each rectangle was last sent in.
-  std::vector<std::uint32_t> SentInFrame;
-  std::uint32_t Frame = 0;
+  // A bit per rectangle, set once it is sent this frame.
+  std::vector<std::uint64_t> Sent;
 
   // Per run.
   const TFaceBatches* Batches = nullptr;
