@@ -24,32 +24,37 @@ std::size_t WordCount(int width, int height) {
 
 // The bits first..last of a word, 0 <= first <= last <= 63.
 std::uint64_t BitRange(int first, int last) {
-  const std::uint64_t upTo = last == 63 ? ~std::uint64_t{0} : (std::uint64_t{2} << last) - 1;
-  return upTo & (~std::uint64_t{0} << first);
+  return ~std::uint64_t{0} >> (63 - last) & ~std::uint64_t{0} << first;
 }
 
 }  // namespace
 
 TCoverageMask::TShape::TShape(const TPolygon& polygon) {
+  const int count = polygon.Count;
   double area = 0.0;
-  for (int i = 0; i < polygon.Count; ++i) {
-    const auto& a = polygon.Corners[i];
-    const auto& b = polygon.Corners[(i + 1) % polygon.Count];
+  for (int i = 0, previous = count - 1; i < count; previous = i++) {
+    const auto& a = polygon.Corners[previous];
+    const auto& b = polygon.Corners[i];
     area += double{a.X} * b.Y - double{b.X} * a.Y;
   }
-  Flat = polygon.Count < 3 || !(std::fabs(area) > 0.0);
+  Flat = count < 3 || !(std::fabs(area) > 0.0);
   const double turn = area > 0.0 ? 1.0 : -1.0;
-  Low = High = polygon.Count > 0 ? polygon.Corners[0].Y : 0.0;
-  for (int i = 0; i < polygon.Count; ++i) {
-    const auto& a = polygon.Corners[i];
-    const auto& b = polygon.Corners[(i + 1) % polygon.Count];
+  Low = High = count > 0 ? polygon.Corners[0].Y : 0.0;
+  for (int i = 0, previous = count - 1; i < count; previous = i++) {
+    const auto& a = polygon.Corners[previous];
+    const auto& b = polygon.Corners[i];
     // The side as along x + up y + constant >= 0, inside positive.
     const double along = -turn * (double{b.Y} - a.Y);
     const double up = turn * (double{b.X} - a.X);
     if (along != 0.0) {
       // Solved for x once here rather than in every row.
-      Sides[Count++] = {along > 0.0, -up / along, (along * a.X + up * a.Y) / along,
-                        (std::fabs(along) + std::fabs(up)) / std::fabs(along)};
+      const double slope = -up / along;
+      const TSide side = {slope, a.X + slope * (0.5 - a.Y), 1.0 + std::fabs(slope)};
+      if (along > 0.0) {
+        LeftSides[LeftCount++] = side;
+      } else {
+        RightSides[RightCount++] = side;
+      }
     } else if (up > 0.0) {
       LevelLow = std::max(LevelLow, double{a.Y});
     } else if (up < 0.0) {
@@ -70,32 +75,44 @@ std::pair<int, int> TCoverageMask::TShape::Rows(int height, double reach) const 
   return {std::max(-Floor(-(bottom - 0.5)), 0), std::min(Floor(top - 0.5), height - 1)};
 }
 
-TCoverageMask::TShape::TRowSpans TCoverageMask::TShape::Row(int y, int width, double outwards,
-                                                            double inwards) const {
-  const double centreY = y + 0.5;
-  double outerLeft = 0.0, outerRight = width, innerLeft = 0.0, innerRight = width;
-  for (int i = 0; i < Count; ++i) {
-    const TSide& side = Sides[i];
-    const double x = side.Slope * centreY + side.Offset;
-    if (side.Left) {
-      outerLeft = std::max(outerLeft, x - outwards * side.Spread);
-      innerLeft = std::max(innerLeft, x + inwards * side.Spread);
-    } else {
-      outerRight = std::min(outerRight, x + outwards * side.Spread);
-      innerRight = std::min(innerRight, x - inwards * side.Spread);
+// The pixel centres of each row of a shape within its sides moved outwards
+// by a given distance (inwards where it is negative), clipped to the window.
+class TCoverageMask::TRowSpans {
+ public:
+  TRowSpans(const TShape& shape, double outwards, int width) : Shape(shape), Right(width - 0.5) {
+    // Half a pixel off, so that rounding finds the centres x + 0.5.
+    for (int i = 0; i < shape.LeftCount; ++i) {
+      const TShape::TSide& side = shape.LeftSides[i];
+      LeftOffset[i] = side.Offset - outwards * side.Spread - 0.5;
+    }
+    for (int i = 0; i < shape.RightCount; ++i) {
+      const TShape::TSide& side = shape.RightSides[i];
+      RightOffset[i] = side.Offset + outwards * side.Spread - 0.5;
     }
   }
-  // Centres x + 0.5 from left to right.
-  const auto first = [](double left) { return std::max(-Floor(-(left - 0.5)), 0); };
-  const auto last = [width](double right) { return std::min(Floor(right - 0.5), width - 1); };
-  TRowSpans spans{1, 0, 1, 0};
-  if (outerLeft <= outerRight) spans = {first(outerLeft), last(outerRight), 1, 0};
-  if (innerLeft <= innerRight) {
-    spans.InnerFirst = first(innerLeft);
-    spans.InnerLast = last(innerRight);
+
+  // Columns first..last of row y; false when there are none.
+  bool Row(int y, int& first, int& last) const {
+    const double row = y;
+    double left = -0.5;
+    double right = Right;
+    for (int i = 0; i < Shape.LeftCount; ++i)
+      left = std::max(left, Shape.LeftSides[i].Slope * row + LeftOffset[i]);
+    for (int i = 0; i < Shape.RightCount; ++i)
+      right = std::min(right, Shape.RightSides[i].Slope * row + RightOffset[i]);
+    // Both lie within -0.5..width - 0.5 when the span is not empty.
+    if (!(left <= right)) return false;
+    first = -Floor(-left);
+    last = Floor(right);
+    return first <= last;
   }
-  return spans;
-}
+
+ private:
+  const TShape& Shape;
+  double Right;
+  std::array<double, MostCorners> LeftOffset;
+  std::array<double, MostCorners> RightOffset;
+};
 
 void TCoverageMask::Reserve(int width, int height) { Bits.reserve(WordCount(width, height)); }
 
@@ -125,10 +142,10 @@ bool TCoverageMask::RowCovered(int y, int first, int last) const {
 bool TCoverageMask::Hidden(const TShape& shape, double reach) const {
   if (shape.Flat) return true;
   const auto [firstRow, lastRow] = shape.Rows(Height, reach);
+  const TRowSpans spans(shape, reach, Width);
   for (int y = firstRow; y <= lastRow; ++y) {
-    const auto spans = shape.Row(y, Width, reach, 0.0);
-    if (spans.OuterFirst <= spans.OuterLast && !RowCovered(y, spans.OuterFirst, spans.OuterLast))
-      return false;
+    int first = 0, last = 0;
+    if (spans.Row(y, first, last) && !RowCovered(y, first, last)) return false;
   }
   return true;
 }
@@ -156,13 +173,13 @@ bool TCoverageMask::Cover(const TShape& shape, double reach) {
   if (shape.Flat) return false;
   const auto [firstRow, lastRow] = shape.Rows(Height, reach);
   const auto [firstInner, lastInner] = shape.Rows(Height, -EdgeMargin);
+  const TRowSpans outer(shape, reach, Width);
+  const TRowSpans inner(shape, -EdgeMargin, Width);
   bool shows = false;
   for (int y = firstRow; y <= lastRow; ++y) {
-    const auto spans = shape.Row(y, Width, reach, EdgeMargin);
-    shows = shows || (spans.OuterFirst <= spans.OuterLast &&
-                      !RowCovered(y, spans.OuterFirst, spans.OuterLast));
-    if (y >= firstInner && y <= lastInner && spans.InnerFirst <= spans.InnerLast)
-      CoverRow(y, spans.InnerFirst, spans.InnerLast);
+    int first = 0, last = 0;
+    shows = shows || (outer.Row(y, first, last) && !RowCovered(y, first, last));
+    if (y >= firstInner && y <= lastInner && inner.Row(y, first, last)) CoverRow(y, first, last);
   }
   return shows;
 }

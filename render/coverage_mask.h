@@ -38,24 +38,22 @@ class TCoverageMask {
 
    private:
     friend class TCoverageMask;
-    // Inside means x >= Slope y + Offset on a left side, <= on a right one;
-    // moving the side by a pixel along both axes moves it by Spread along x.
+    // Inside means x >= Slope y + Offset on a left side, <= on a right one,
+    // for the centres (x, y + 0.5) of row y; moving the side by a pixel along
+    // both axes moves it by Spread along x.
     struct TSide {
-      bool Left;
       double Slope, Offset, Spread;
     };
-    // The pixel centres of row y within every side moved outwards by
-    // `outwards` pixels, and within every side moved inwards by `inwards`,
-    // clipped to columns 0..width - 1; first > last where there are none.
-    struct TRowSpans {
-      int OuterFirst, OuterLast, InnerFirst, InnerLast;
-    };
-    TRowSpans Row(int y, int width, double outwards, double inwards) const;
     // The rows whose centres lie within `reach` of the corners' heights.
     std::pair<int, int> Rows(int height, double reach) const;
 
-    std::array<TSide, MostCorners> Sides{};
-    int Count = 0;
+    // Only the first LeftCount and RightCount are set: a shape is made for
+    // every face offered, and clearing the rest would cost more than the rest
+    // of the shape's work.
+    std::array<TSide, MostCorners> LeftSides;
+    std::array<TSide, MostCorners> RightSides;
+    int LeftCount = 0;
+    int RightCount = 0;
     bool Flat = false;
     double Low = 0.0;
     double High = 0.0;
@@ -77,6 +75,8 @@ class TCoverageMask {
   bool Cover(const TShape& shape, double reach);
 
  private:
+  class TRowSpans;
+
   // True when bits first..last of the row are all set.
   bool RowCovered(int y, int first, int last) const;
   void CoverRow(int y, int first, int last);

@@ -108,10 +108,10 @@ void TVisibilityWalk::VisitBlock(int level, const TCell& first) {
     if (cells->Filled == 0) return;
   } else {
     const TCell& blocks = BlocksPerAxis[level];
-    if (!BlockFilled[level][(static_cast<std::size_t>(first[0] / side) * blocks[1] +
-                             first[1] / side) *
-                                blocks[2] +
-                            first[2] / side])
+    if (!BlockFilled[level]
+                    [(static_cast<std::size_t>(first[0] / side) * blocks[1] + first[1] / side) *
+                         blocks[2] +
+                     first[2] / side])
       return;
   }
   if (BlockHidden(first, side)) return;
@@ -122,6 +122,10 @@ void TVisibilityWalk::VisitBlock(int level, const TCell& first) {
     classes = classes * EyeClasses + (offset < 0 ? 0 : offset >= side ? 4 : 1 + offset / partSide);
   }
   const TCell& gridCells = Batches->CellsPerAxis;
+  if (cells) {
+    CornersFirst = first;
+    CornersProjected = 0;
+  }
   for (const std::uint8_t part : PartOrders()[classes]) {
     const TCell partFirst = {first[0] + part / 9 * partSide, first[1] + part / 3 % 3 * partSide,
                              first[2] + part % 3 * partSide};
@@ -135,16 +139,33 @@ void TVisibilityWalk::VisitBlock(int level, const TCell& first) {
 }
 
 void TVisibilityWalk::VisitCell(const TCell& cell, int number) {
+  // The faces turned to the eye that can show, by axis. A face between two
+  // cubes shows only from inside the front one, where the near plane cuts it
+  // open; most cells have none at all, and are done with at once.
   const TVertex& eye = Projection->Eye();
   std::array<int, 3> directions{};
-  bool facesEye = false;
+  std::array<std::int32_t, 3> rectangles{};
+  bool anyFace = false;
   for (int axis = 0; axis < 3; ++axis) {
     const std::vector<float>& lines = Batches->GridLines[axis];
-    if (eye[axis] < lines[cell[axis]]) directions[axis] = -1;
-    if (eye[axis] > lines[cell[axis] + 1]) directions[axis] = 1;
-    facesEye = facesEye || directions[axis] != 0;
+    const int direction = eye[axis] < lines[cell[axis]]       ? -1
+                          : eye[axis] > lines[cell[axis] + 1] ? 1
+                                                              : 0;
+    if (direction == 0) continue;
+    const int face = axis * 2 + (direction > 0 ? 1 : 0);
+    const std::int32_t rectangle =
+        Batches->FaceRectangle[static_cast<std::size_t>(number) * 6 + face];
+    if (rectangle < 0) continue;
+    if (!(Batches->OpenFaces[number] & 1 << face)) {
+      TCell front = cell;
+      front[axis] += direction;
+      if (!NearPlaneCuts || !NearPlaneCutsCell(front)) continue;
+    }
+    directions[axis] = direction;
+    rectangles[axis] = rectangle;
+    anyFace = true;
   }
-  if (!facesEye) return;
+  if (!anyFace) return;
 
   // The corners numbered x + 2 y + 4 z, 0 on the low side and 1 on the
   // high side of the cell along each axis. Where the near and far planes
@@ -153,14 +174,12 @@ void TVisibilityWalk::VisitCell(const TCell& cell, int number) {
   std::array<TScreenProjection::TWindowPoint, 8> window{};
   bool whole = true;
   float left = 0.0f, right = 0.0f, bottom = 0.0f, top = 0.0f;
+  const int lowest = (cell[0] - CornersFirst[0]) * 16 + (cell[1] - CornersFirst[1]) * 4 +
+                     (cell[2] - CornersFirst[2]);
   for (int corner = 0; corner < 8 && whole; ++corner) {
-    const auto& x = LineClip[0][cell[0] + (corner & 1)];
-    const auto& y = LineClip[1][cell[1] + (corner >> 1 & 1)];
-    const auto& z = LineClip[2][cell[2] + (corner >> 2 & 1)];
-    const TScreenProjection::TClip clip = {x[0] + y[0] + z[0], x[1] + y[1] + z[1],
-                                           x[2] + y[2] + z[2], x[3] + y[3] + z[3]};
-    whole = clip[3] - clip[2] >= 0.0 && (!NearPlaneCuts || clip[3] + clip[2] >= 0.0);
-    window[corner] = Projection->FromClip(clip);
+    const int blockCorner = lowest + (corner & 1) * 16 + (corner >> 1 & 1) * 4 + (corner >> 2 & 1);
+    whole = ProjectBlockCorner(blockCorner);
+    window[corner] = BlockCorners[blockCorner];
     left = corner == 0 ? window[0].X : std::min(left, window[corner].X);
     right = corner == 0 ? window[0].X : std::max(right, window[corner].X);
     bottom = corner == 0 ? window[0].Y : std::min(bottom, window[corner].Y);
@@ -172,17 +191,6 @@ void TVisibilityWalk::VisitCell(const TCell& cell, int number) {
   for (int axis = 0; axis < 3; ++axis) {
     const int direction = directions[axis];
     if (direction == 0) continue;
-    const std::int32_t rectangle =
-        Batches->FaceRectangle[static_cast<std::size_t>(number) * 6 + axis * 2 +
-                               (direction > 0 ? 1 : 0)];
-    if (rectangle < 0) continue;
-    // A face between two cubes shows only from inside the front one, where
-    // the near plane cuts it open.
-    if (!(Batches->OpenFaces[number] & 1 << (axis * 2 + (direction > 0 ? 1 : 0)))) {
-      TCell front = cell;
-      front[axis] += direction;
-      if (!NearPlaneCuts || !NearPlaneCutsCell(front)) continue;
-    }
     const int u = (axis + 1) % 3;
     const int v = (axis + 2) % 3;
     if (whole) {
@@ -197,8 +205,24 @@ void TVisibilityWalk::VisitCell(const TCell& cell, int number) {
                                    line(cell[v] + 1)};
       if (!ProjectShownPart(Batches->Corners(axis, position, face), polygon)) continue;
     }
-    OfferFace(rectangle, polygon);
+    OfferFace(rectangles[axis], polygon);
   }
+}
+
+bool TVisibilityWalk::ProjectBlockCorner(int corner) {
+  const std::uint64_t bit = std::uint64_t{1} << corner;
+  if (!(CornersProjected & bit)) {
+    CornersProjected |= bit;
+    const auto& x = LineClip[0][CornersFirst[0] + corner / 16];
+    const auto& y = LineClip[1][CornersFirst[1] + corner / 4 % 4];
+    const auto& z = LineClip[2][CornersFirst[2] + corner % 4];
+    const TScreenProjection::TClip clip = {x[0] + y[0] + z[0], x[1] + y[1] + z[1],
+                                           x[2] + y[2] + z[2], x[3] + y[3] + z[3]};
+    const bool whole = clip[3] - clip[2] >= 0.0 && (!NearPlaneCuts || clip[3] + clip[2] >= 0.0);
+    CornersWhole = whole ? CornersWhole | bit : CornersWhole & ~bit;
+    if (whole) BlockCorners[corner] = Projection->FromClip(clip);
+  }
+  return (CornersWhole & bit) != 0;
 }
 
 void TVisibilityWalk::OfferFace(int rectangle, const TCoverageMask::TPolygon& polygon) {
@@ -221,16 +245,56 @@ bool TVisibilityWalk::BlockHidden(const TCell& first, int side) const {
   if (NearPlaneCuts && Projection->NearPlaneCuts(low, high)) return false;
   const TVertex& eye = Projection->Eye();
   bool facesEye = false;
+  for (int axis = 0; axis < 3; ++axis)
+    facesEye = facesEye || eye[axis] < low[axis] || eye[axis] > high[axis];
+  if (!facesEye) return false;
+  // Where the far plane leaves the block whole, its outline stands for the
+  // faces it turns to the eye, which fill it.
+  std::array<TScreenProjection::TWindowPoint, 8> corners{};
+  bool whole = true;
+  for (int corner = 0; corner < 8 && whole; ++corner) {
+    const TVertex point = {corner & 1 ? high[0] : low[0], corner & 2 ? high[1] : low[1],
+                           corner & 4 ? high[2] : low[2]};
+    whole = Far.At(point) >= 0.0;
+    corners[corner] = Projection->Project(point);
+  }
   TCoverageMask::TPolygon polygon;
+  if (whole) {
+    Outline(corners, polygon);
+    return Mask->Hidden(TCoverageMask::TShape(polygon), Reach);
+  }
   for (int axis = 0; axis < 3; ++axis) {
     const int direction = eye[axis] < low[axis] ? -1 : eye[axis] > high[axis] ? 1 : 0;
-    if (direction == 0) continue;
-    facesEye = true;
-    if (ProjectShownPart(BoxFace(low, high, axis, direction), polygon) &&
+    if (direction != 0 && ProjectShownPart(BoxFace(low, high, axis, direction), polygon) &&
         !Mask->Hidden(TCoverageMask::TShape(polygon), Reach))
       return false;
   }
-  return facesEye;
+  return true;
+}
+
+void TVisibilityWalk::Outline(std::array<TScreenProjection::TWindowPoint, 8>& points,
+                              TCoverageMask::TPolygon& outline) {
+  // The convex hull, by the lower and the upper chain over the points sorted
+  // by x.
+  std::sort(points.begin(), points.end(),
+            [](const auto& a, const auto& b) { return a.X < b.X || (a.X == b.X && a.Y < b.Y); });
+  const auto turnsLeft = [](const auto& o, const auto& a, const auto& b) {
+    return (double{a.X} - o.X) * (double{b.Y} - o.Y) - (double{a.Y} - o.Y) * (double{b.X} - o.X) >
+           0.0;
+  };
+  std::array<TScreenProjection::TWindowPoint, 16> hull{};
+  int count = 0;
+  for (int i = 0; i < 8; ++i) {
+    while (count >= 2 && !turnsLeft(hull[count - 2], hull[count - 1], points[i])) --count;
+    hull[count++] = points[i];
+  }
+  for (int i = 6, lower = count + 1; i >= 0; --i) {
+    while (count >= lower && !turnsLeft(hull[count - 2], hull[count - 1], points[i])) --count;
+    hull[count++] = points[i];
+  }
+  // The last point is the first again.
+  outline.Count = std::min(count - 1, TCoverageMask::MostCorners);
+  std::copy_n(hull.begin(), outline.Count, outline.Corners.begin());
 }
 
 std::array<TVertex, 4> TVisibilityWalk::BoxFace(const TVertex& low, const TVertex& high, int axis,

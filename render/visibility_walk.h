@@ -47,6 +47,10 @@ class TVisibilityWalk {
   void VisitBlock(int level, const TCell& first);
   // `number`: the filled cell's number in the batches.
   void VisitCell(const TCell& cell, int number);
+  // Projects corner `corner` of the block of 3 x 3 x 3 cells being visited,
+  // numbered x * 16 + y * 4 + z from its lowest, unless it has been already;
+  // false when the near or far plane clips it away.
+  bool ProjectBlockCorner(int corner);
   // Offers a face turned to the eye, with its polygon in the window: records
   // what it covers, and sends its rectangle if it shows.
   void OfferFace(int rectangle, const TCoverageMask::TPolygon& polygon);
@@ -57,6 +61,9 @@ class TVisibilityWalk {
   // false when they leave nothing.
   bool ProjectShownPart(const std::array<TVertex, 4>& corners,
                         TCoverageMask::TPolygon& polygon) const;
+  // The outline of the window points of a box's corners (reordered).
+  static void Outline(std::array<TScreenProjection::TWindowPoint, 8>& points,
+                      TCoverageMask::TPolygon& outline);
   // The face of the box from `low` to `high` on its side `direction` along
   // `axis`, in order around it.
   static std::array<TVertex, 4> BoxFace(const TVertex& low, const TVertex& high, int axis,
@@ -86,4 +93,11 @@ class TVisibilityWalk {
   // What each grid line adds to the clip coordinates of the points on it,
   // the constant part folded into those along x.
   std::array<std::vector<TScreenProjection::TClip>, 3> LineClip;
+  // The window points of the corners of the block of cells being visited,
+  // shared by its cells: a bit per corner tells whether it is projected, and
+  // whether the near and far planes leave it.
+  TCell CornersFirst{};
+  std::uint64_t CornersProjected = 0;
+  std::uint64_t CornersWhole = 0;
+  std::array<TScreenProjection::TWindowPoint, 64> BlockCorners{};
 };
