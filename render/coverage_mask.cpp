@@ -184,6 +184,16 @@ bool TCoverageMask::Cover(const TShape& shape, double reach) {
   return shows;
 }
 
+void TCoverageMask::Record(const TShape& shape) {
+  if (shape.Flat) return;
+  const auto [firstRow, lastRow] = shape.Rows(Height, -EdgeMargin);
+  const TRowSpans inner(shape, -EdgeMargin, Width);
+  for (int y = firstRow; y <= lastRow; ++y) {
+    int first = 0, last = 0;
+    if (inner.Row(y, first, last)) CoverRow(y, first, last);
+  }
+}
+
 void TCoverageMask::CoverRow(int y, int first, int last) {
   std::uint64_t* row = &Bits[static_cast<std::size_t>(y) * WordsPerRow];
   const int firstWord = first / 64;

@@ -73,6 +73,9 @@ class TCoverageMask {
   // when some pixel whose centre lies within `reach` pixels of it was not
   // covered before: the shape may show there.
   bool Cover(const TShape& shape, double reach);
+  // Records the pixels whose centres lie inside the shape as covered, for a
+  // shape whose showing is known already.
+  void Record(const TShape& shape);
 
  private:
   class TRowSpans;

@@ -138,6 +138,22 @@ void TVisibilityWalk::VisitBlock(int level, const TCell& first) {
   }
 }
 
+inline bool TVisibilityWalk::ProjectBlockCorner(int corner) {
+  const std::uint64_t bit = std::uint64_t{1} << corner;
+  if (!(CornersProjected & bit)) {
+    CornersProjected |= bit;
+    const auto& x = LineClip[0][CornersFirst[0] + corner / 16];
+    const auto& y = LineClip[1][CornersFirst[1] + corner / 4 % 4];
+    const auto& z = LineClip[2][CornersFirst[2] + corner % 4];
+    const TScreenProjection::TClip clip = {x[0] + y[0] + z[0], x[1] + y[1] + z[1],
+                                           x[2] + y[2] + z[2], x[3] + y[3] + z[3]};
+    const bool whole = clip[3] - clip[2] >= 0.0 && (!NearPlaneCuts || clip[3] + clip[2] >= 0.0);
+    CornersWhole = whole ? CornersWhole | bit : CornersWhole & ~bit;
+    if (whole) BlockCorners[corner] = Projection->FromClip(clip);
+  }
+  return (CornersWhole & bit) != 0;
+}
+
 void TVisibilityWalk::VisitCell(const TCell& cell, int number) {
   // The faces turned to the eye that can show, by axis. A face between two
   // cubes shows only from inside the front one, where the near plane cuts it
@@ -209,26 +225,13 @@ void TVisibilityWalk::VisitCell(const TCell& cell, int number) {
   }
 }
 
-bool TVisibilityWalk::ProjectBlockCorner(int corner) {
-  const std::uint64_t bit = std::uint64_t{1} << corner;
-  if (!(CornersProjected & bit)) {
-    CornersProjected |= bit;
-    const auto& x = LineClip[0][CornersFirst[0] + corner / 16];
-    const auto& y = LineClip[1][CornersFirst[1] + corner / 4 % 4];
-    const auto& z = LineClip[2][CornersFirst[2] + corner % 4];
-    const TScreenProjection::TClip clip = {x[0] + y[0] + z[0], x[1] + y[1] + z[1],
-                                           x[2] + y[2] + z[2], x[3] + y[3] + z[3]};
-    const bool whole = clip[3] - clip[2] >= 0.0 && (!NearPlaneCuts || clip[3] + clip[2] >= 0.0);
-    CornersWhole = whole ? CornersWhole | bit : CornersWhole & ~bit;
-    if (whole) BlockCorners[corner] = Projection->FromClip(clip);
-  }
-  return (CornersWhole & bit) != 0;
-}
-
 void TVisibilityWalk::OfferFace(int rectangle, const TCoverageMask::TPolygon& polygon) {
   std::uint64_t& sent = Sent[rectangle / 64];
   const std::uint64_t bit = std::uint64_t{1} << rectangle % 64;
-  if (Mask->Cover(TCoverageMask::TShape(polygon), Reach) && !(sent & bit)) {
+  const TCoverageMask::TShape shape(polygon);
+  if (sent & bit) {
+    Mask->Record(shape);
+  } else if (Mask->Cover(shape, Reach)) {
     sent |= bit;
     Listener->RectangleShows(rectangle);
   }
