@@ -1,7 +1,6 @@
 #include "face_batches.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -113,20 +112,19 @@ bool TFaceBatchBuilder::MapCells(const TCoordArray* coords[3], int count, float 
 }
 
 int TFaceBatchBuilder::NumberCells(TFaceBatches& batches) {
-  CellAt.assign(Filled.size(), 0);
-  const std::array<int, 3>& blocks = batches.BlocksPerAxis;
+  const std::array<std::size_t, 3> blockStride = {
+      static_cast<std::size_t>(batches.BlocksPerAxis[1]) * batches.BlocksPerAxis[2],
+      static_cast<std::size_t>(batches.BlocksPerAxis[2]), 1};
+  for (int axis = 0; axis < 3; ++axis) {
+    Places[axis].resize(Size[axis]);
+    for (int i = 0; i < Size[axis]; ++i)
+      Places[axis][i] = {i / 3 * blockStride[axis], i % 3 * (axis == 0 ? 9 : axis == 1 ? 3 : 1)};
+  }
   int number = 0;
-  for (int x = 0; x < blocks[0]; ++x)
-    for (int y = 0; y < blocks[1]; ++y)
-      for (int z = 0; z < blocks[2]; ++z) {
-        TFaceBatches::TCellBlock& block = batches.CellBlocks[batches.BlockNumber(x, y, z)];
-        block.FirstCell = number;
-        for (std::uint32_t parts = block.Filled; parts != 0; parts &= parts - 1) {
-          const int part = std::countr_zero(parts);
-          CellAt[(x * 3 + part / 9 + 1) * Stride[0] + (y * 3 + part / 3 % 3 + 1) * Stride[1] +
-                 (z * 3 + part % 3 + 1) * Stride[2]] = ++number;
-        }
-      }
+  for (TFaceBatches::TCellBlock& block : batches.CellBlocks) {
+    block.FirstCell = number;
+    number += TFaceBatches::TCellBlock::PartsFilled(block.Filled);
+  }
   return number;
 }
 
@@ -230,13 +228,17 @@ void TFaceBatchBuilder::MapFaces(int rectangle, int p0, int p1, int q0, int q1,
   // The cube below the plane owns the face looking up, the one above the face
   // looking down; a buried face belongs to both.
   const auto map = [&](int layer, int up) {
-    const std::int32_t* cells = &CellAt[CellOffset(Axis, layer)];
     const int face = Axis * 2 + up;
+    const TCellPlace& across = Places[Axis][layer];
+    const std::vector<TCellPlace>& alongP = Places[(Axis + 1) % 3];
+    const std::vector<TCellPlace>& alongQ = Places[(Axis + 2) % 3];
     for (int p = p0; p < p1; ++p)
       for (int q = q0; q < q1; ++q) {
-        const std::size_t cell = cells[p * StrideP + q * StrideQ] - 1;
-        batches.FaceRectangle[cell * 6 + face] = rectangle;
-        if (Direction != 0) batches.OpenFaces[cell] |= static_cast<std::uint8_t>(1 << face);
+        const std::size_t number =
+            batches.CellBlocks[across.Block + alongP[p].Block + alongQ[q].Block].CellNumber(
+                across.Part + alongP[p].Part + alongQ[q].Part);
+        batches.FaceRectangle[number * 6 + face] = rectangle;
+        if (Direction != 0) batches.OpenFaces[number] |= static_cast<std::uint8_t>(1 << face);
       }
   };
   if (Direction >= 0) map(Line - 1, 1);

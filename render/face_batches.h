@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <vector>
 
@@ -81,7 +80,14 @@ struct TFaceBatches {
     std::int32_t FirstCell = 0;
     // The number of filled part `part`.
     int CellNumber(int part) const {
-      return FirstCell + std::popcount(Filled & ((std::uint32_t{1} << part) - 1));
+      return FirstCell + PartsFilled(Filled & ((std::uint32_t{1} << part) - 1));
+    }
+    // The bits set in `parts`, counted without a library call where the
+    // processor has no instruction for it.
+    static int PartsFilled(std::uint32_t parts) {
+      parts -= parts >> 1 & 0x55555555u;
+      parts = (parts & 0x33333333u) + (parts >> 2 & 0x33333333u);
+      return static_cast<int>(((parts + (parts >> 4)) & 0x0f0f0f0fu) * 0x01010101u >> 24);
     }
   };
   std::array<int, 3> CellsPerAxis{};
@@ -142,8 +148,13 @@ class TFaceBatchBuilder {
   std::array<int, 3> Size{};
   std::array<std::size_t, 3> Stride{};
   std::vector<std::uint8_t> Filled;
-  // Each cell's number in the batches plus one, or 0 where it is empty.
-  std::vector<std::int32_t> CellAt;
+  // Per axis and cell number along it, what it adds to the place of a cell
+  // in CellBlocks and to its part there.
+  struct TCellPlace {
+    std::size_t Block;
+    int Part;
+  };
+  std::array<std::vector<TCellPlace>, 3> Places;
 
   // The plane being built, as a Width x Height map of face slots along its
   // two axes; slot (p, q) at p * Height + q.
