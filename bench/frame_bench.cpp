@@ -5,7 +5,11 @@
 // an empty frame in a plain window as the floor, counts the rectangles each
 // view sends against those it really shows, and compares the pictures of both
 // drawings in every view and both display modes.
+//
+// For profiling, `--frames LEVEL VIEW FRAMES` only draws frames of one view,
+// and `--rebuilds ROUNDS` only times preparing the largest sponge's drawing.
 #include <GL/gl.h>
+#include <sys/resource.h>
 
 #include <QElapsedTimer>
 #include <QOpenGLContext>
@@ -397,6 +401,52 @@ void PrintSummary(const TLevelResult& largest, double levelZero, double floor,
       largest.Reference, largest.Batched.Frame, largestRectangles.Worst.Ratio());
 }
 
+// For profiling: `rounds` times, builds the sponge of level 3, refines it to
+// level 4 and times preparing its drawing, with the page faults that took.
+int RepeatRebuilds(TFrmGL& form, int rounds) {
+  for (int round = 0; round < rounds; ++round) {
+    BuildSponge(form, MaxLevel - 1);
+    RefineCubes();
+    rusage before{};
+    rusage after{};
+    getrusage(RUSAGE_SELF, &before);
+    QElapsedTimer preparing;
+    preparing.start();
+    form.PrepareCubeDrawing();
+    const double milliseconds = static_cast<double>(preparing.nsecsElapsed()) / 1e6;
+    getrusage(RUSAGE_SELF, &after);
+    std::printf("rebuild_ms=%.1f page_faults=%ld\n", milliseconds,
+                after.ru_minflt - before.ru_minflt);
+  }
+  return 0;
+}
+
+// For profiling: `frames` batched frames of the sponge of `level` in the view
+// named `viewName`; prints the medians and the least times.
+int RepeatFrames(TFrmGL& form, int level, const std::vector<TBenchView>& views,
+                 const std::string& viewName, int frames) {
+  const auto view = std::find_if(views.begin(), views.end(), [&](const TBenchView& candidate) {
+    return candidate.Name == viewName;
+  });
+  if (view == views.end() || frames <= 0) {
+    std::fprintf(stderr, "no view named %s, or no frames\n", viewName.c_str());
+    return 2;
+  }
+  BuildSponge(form, level);
+  SetSceneView(form, view->View);
+  std::vector<double> deciding;
+  std::vector<double> drawn;
+  for (int frame = 0; frame < frames; ++frame) {
+    const TTimedFrame timed = TimedFrame(form);
+    deciding.push_back(timed.Report.DecidingMilliseconds);
+    drawn.push_back(timed.Milliseconds);
+  }
+  std::printf("deciding_ms=%.2f frame_ms=%.2f least_deciding_ms=%.2f least_frame_ms=%.2f\n",
+              Median(deciding), Median(drawn), *std::min_element(deciding.begin(), deciding.end()),
+              *std::min_element(drawn.begin(), drawn.end()));
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -412,6 +462,11 @@ int main(int argc, char* argv[]) {
     return ProbePeakMemory(form, arguments[2].toInt());
 
   const std::vector<TBenchView> views = BenchViews();
+  if (arguments.size() == 3 && arguments[1] == "--rebuilds")
+    return RepeatRebuilds(form, arguments[2].toInt());
+  if (arguments.size() == 5 && arguments[1] == "--frames")
+    return RepeatFrames(form, arguments[2].toInt(), views, arguments[3].toStdString(),
+                        arguments[4].toInt());
   const double floor = MeasureFloor(form, views);
   std::printf("%-5s %7s %13s %8s %8s %8s %-9s %7s %8s %8s %8s %10s %8s\n", "level", "cubes",
               "faces sent", "ref ms", "fast ms", "worst ms", "view", "ratio", "sort ms", "draw ms",
