@@ -140,8 +140,8 @@ void TBatchedPainter::GatherVisible(bool withEdges) {
            Mask, *this);
 }
 
-void TBatchedPainter::RectangleShows(std::int32_t rectangle) {
-  const TFaceTile& tile = Batches.Tiles[Batches.RectangleTile[rectangle]];
+void TBatchedPainter::RectangleShows(std::int32_t tileNumber, std::int32_t rectangle) {
+  const TFaceTile& tile = Batches.Tiles[tileNumber];
   const int direction = SeenDirection(tile, Projection.Eye());
   if (direction == 0) return;
   AddRectangle(tile, direction, Batches.Rectangles[rectangle], WithEdges);

@@ -48,7 +48,7 @@ class TBatchedPainter : private TVisibilityWalk::TListener {
   // Fills the per-frame arrays with what the current view can show; filled
   // faces are sent while it goes.
   void GatherVisible(bool withEdges);
-  void RectangleShows(std::int32_t rectangle) override;
+  void RectangleShows(std::int32_t tile, std::int32_t rectangle) override;
   // Adds the rectangle of the tile, looking along `direction`, to what the
   // frame sends.
   void AddRectangle(const TFaceTile& tile, int direction, const TGridRectangle& rectangle,

@@ -11,17 +11,14 @@ namespace {
 constexpr std::int64_t MaxGridCells = std::int64_t{1} << 24;
 // Grid lines are numbered in 16 bits.
 constexpr int MaxCellsPerAxis = std::numeric_limits<std::uint16_t>::max();
-// Cells per side of a tile, the most a rectangle spans: a ninth of the largest
-// sponge's side.
-constexpr int TileCells = 9;
+constexpr int TileCells = TFaceBatches::TileCells;
 
 }  // namespace
 
 void TFaceBatchBuilder::Build(const TCubeSet& cubes, TFaceBatches& batches) {
   batches.Tiles.clear();
   batches.Rectangles.clear();
-  batches.RectangleTile.clear();
-  batches.FaceRectangle.clear();
+  batches.FacePlace.clear();
   batches.OpenFaces.clear();
   const int count = cubes.Count;
   const auto size = static_cast<float>(cubes.Edge);
@@ -37,16 +34,20 @@ void TFaceBatchBuilder::Build(const TCubeSet& cubes, TFaceBatches& batches) {
     batches.BoxMin[axis] = batches.GridLines[axis].front();
     batches.BoxMax[axis] = batches.GridLines[axis].back();
     const auto tilesAcross = [&](int other) { return (Size[other] + TileCells - 1) / TileCells; };
+    batches.TilesAcrossP[axis] = tilesAcross((axis + 1) % 3);
+    batches.TilesAcrossQ[axis] = tilesAcross((axis + 2) % 3);
     // Outer tiles in both directions, and buried ones.
-    tiles += 3 * (Size[axis] + 1) * tilesAcross((axis + 1) % 3) * tilesAcross((axis + 2) % 3);
+    const std::size_t planeTiles = 3 * static_cast<std::size_t>(Size[axis] + 1) *
+                                   batches.TilesAcrossP[axis] * batches.TilesAcrossQ[axis];
+    batches.PlaneTiles[axis].assign(planeTiles, -1);
+    tiles += planeTiles;
   }
   batches.Tiles.reserve(tiles);
   // Each face of a cube is outer or one of a buried pair, kept once: at most
   // six slots a cube.
   batches.Rectangles.reserve(6 * static_cast<std::size_t>(count));
-  batches.RectangleTile.reserve(6 * static_cast<std::size_t>(count));
   const int cells = NumberCells(batches);
-  batches.FaceRectangle.assign(6 * static_cast<std::size_t>(cells), -1);
+  batches.FacePlace.assign(6 * static_cast<std::size_t>(cells), 0);
   batches.OpenFaces.assign(cells, 0);
   batches.CellSide = size;
   for (int axis = 0; axis < 3; ++axis)
@@ -179,6 +180,9 @@ void TFaceBatchBuilder::AddPlanes(int axis, int line, TFaceBatches& batches) {
 
 void TFaceBatchBuilder::AddTiles(int axis, int direction, bool buried, float position,
                                  TFaceBatches& batches) {
+  const int kind = buried          ? TFaceBatches::BuriedFaces
+                   : direction > 0 ? TFaceBatches::LookingUp
+                                   : TFaceBatches::LookingDown;
   for (int p0 = 0; p0 < Width; p0 += TileCells) {
     for (int q0 = 0; q0 < Height; q0 += TileCells) {
       TFaceTile tile;
@@ -187,11 +191,12 @@ void TFaceBatchBuilder::AddTiles(int axis, int direction, bool buried, float pos
       tile.Position = position;
       tile.Buried = buried;
       tile.FirstRectangle = static_cast<int>(batches.Rectangles.size());
+      TileFirstRectangle = tile.FirstRectangle;
       AddRectangles(p0, q0, batches);
       tile.RectangleCount = static_cast<int>(batches.Rectangles.size()) - tile.FirstRectangle;
       if (tile.RectangleCount == 0) continue;
-      batches.RectangleTile.insert(batches.RectangleTile.end(), tile.RectangleCount,
-                                   static_cast<std::int32_t>(batches.Tiles.size()));
+      batches.PlaneTiles[axis][batches.PlaneTileSlot(axis, Line, kind, p0, q0)] =
+          static_cast<std::int32_t>(batches.Tiles.size());
       batches.Tiles.push_back(tile);
     }
   }
@@ -225,6 +230,8 @@ void TFaceBatchBuilder::AddRectangles(int p0, int q0, TFaceBatches& batches) {
 
 void TFaceBatchBuilder::MapFaces(int rectangle, int p0, int p1, int q0, int q1,
                                  TFaceBatches& batches) const {
+  // At most TileCells * TileCells rectangles a tile.
+  const auto place = static_cast<std::uint8_t>(rectangle - TileFirstRectangle);
   // The cube below the plane owns the face looking up, the one above the face
   // looking down; a buried face belongs to both.
   const auto map = [&](int layer, int up) {
@@ -237,7 +244,7 @@ void TFaceBatchBuilder::MapFaces(int rectangle, int p0, int p1, int q0, int q1,
         const std::size_t number =
             batches.CellBlocks[across.Block + alongP[p].Block + alongQ[q].Block].CellNumber(
                 across.Part + alongP[p].Part + alongQ[q].Part);
-        batches.FaceRectangle[number * 6 + face] = rectangle;
+        batches.FacePlace[number * 6 + face] = place;
         if (Direction != 0) batches.OpenFaces[number] |= static_cast<std::uint8_t>(1 << face);
       }
   };

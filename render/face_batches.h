@@ -57,14 +57,13 @@ struct TFaceBatches {
   float CellSide = 0.0f;  // the cubes' edge
   std::vector<TFaceTile> Tiles;
   std::vector<TGridRectangle> Rectangles;
-  // The tile each rectangle lies in.
-  std::vector<std::int32_t> RectangleTile;
-  // The rectangle holding each face of each filled cell, at its number (see
-  // TCellBlock) * 6 + axis * 2 + (1 for the face looking up the axis); a face
-  // between two cubes lies in the buried rectangle both share.
-  std::vector<std::int32_t> FaceRectangle;
+  // Where each face of each filled cell lies: at the cell's number (see
+  // TCellBlock) * 6 + axis * 2 + (1 for the face looking up the axis), the
+  // place in its tile of the rectangle holding it; the tile is found by
+  // TileOf. A face between two cubes lies in the buried rectangle both share.
+  std::vector<std::uint8_t> FacePlace;
   // Per filled cell, a bit for each face with no cube in front of it,
-  // numbered as in FaceRectangle.
+  // numbered as in FacePlace.
   std::vector<std::uint8_t> OpenFaces;
   // Coordinates of the grid lines along each axis, where the cube faces lie.
   // Cell i along an axis lies between lines i and i + 1.
@@ -93,6 +92,26 @@ struct TFaceBatches {
   std::array<int, 3> CellsPerAxis{};
   std::array<int, 3> BlocksPerAxis{};
   std::vector<TCellBlock> CellBlocks;
+
+  // The tiles of each plane: per axis, for grid line `line`, the faces
+  // looking down the axis (kind 0), up it (1) or buried (2), and the tile
+  // (p / TileCells, q / TileCells) of the plane, the tile's number, or -1.
+  enum TPlaneKind { LookingDown = 0, LookingUp = 1, BuriedFaces = 2 };
+  std::array<std::vector<std::int32_t>, 3> PlaneTiles;
+  std::array<int, 3> TilesAcrossP{};
+  std::array<int, 3> TilesAcrossQ{};
+  std::size_t PlaneTileSlot(int axis, int line, int kind, int p, int q) const {
+    return ((static_cast<std::size_t>(line) * 3 + kind) * TilesAcrossP[axis] + p / TileCells) *
+               TilesAcrossQ[axis] +
+           q / TileCells;
+  }
+  int TileOf(int axis, int line, int kind, int p, int q) const {
+    return PlaneTiles[axis][PlaneTileSlot(axis, line, kind, p, q)];
+  }
+  // Cells per side of a tile, the most a rectangle spans: a ninth of the
+  // largest sponge's side. The faces of a tile fit in at most TileCells *
+  // TileCells rectangles.
+  static constexpr int TileCells = 9;
 
   // Where block (x, y, z) lies in CellBlocks.
   std::size_t BlockNumber(int x, int y, int z) const {
@@ -134,7 +153,7 @@ class TFaceBatchBuilder {
   void AddPlanes(int axis, int line, TFaceBatches& batches);
   void AddTiles(int axis, int direction, bool buried, float position, TFaceBatches& batches);
   void AddRectangles(int p0, int q0, TFaceBatches& batches);
-  // Notes the rectangle `rectangle` in FaceRectangle for every face in slots
+  // Notes the rectangle `rectangle` in FacePlace for every face in slots
   // p0..p1 - 1 x q0..q1 - 1 of the plane being built.
   void MapFaces(int rectangle, int p0, int p1, int q0, int q1, TFaceBatches& batches) const;
   bool RunOpen(int p, int q0, int q1) const;
@@ -169,6 +188,7 @@ class TFaceBatchBuilder {
   int Axis = 0;
   int Line = 0;
   int Direction = 0;
+  int TileFirstRectangle = 0;  // of the tile being built
   // The layer of cells in front of the faces being gathered, none for buried
   // faces; cell (p, q) at p * StrideP + q * StrideQ.
   const std::uint8_t* Front = nullptr;

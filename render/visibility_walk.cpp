@@ -160,6 +160,7 @@ void TVisibilityWalk::VisitCell(const TCell& cell, int number) {
   // open; most cells have none at all, and are done with at once.
   const TVertex& eye = Projection->Eye();
   std::array<int, 3> directions{};
+  std::array<std::int32_t, 3> tiles{};
   std::array<std::int32_t, 3> rectangles{};
   bool anyFace = false;
   for (int axis = 0; axis < 3; ++axis) {
@@ -169,16 +170,22 @@ void TVisibilityWalk::VisitCell(const TCell& cell, int number) {
                                                               : 0;
     if (direction == 0) continue;
     const int face = axis * 2 + (direction > 0 ? 1 : 0);
-    const std::int32_t rectangle =
-        Batches->FaceRectangle[static_cast<std::size_t>(number) * 6 + face];
-    if (rectangle < 0) continue;
-    if (!(Batches->OpenFaces[number] & 1 << face)) {
+    const bool open = Batches->OpenFaces[number] & 1 << face;
+    if (!open) {
       TCell front = cell;
       front[axis] += direction;
       if (!NearPlaneCuts || !NearPlaneCutsCell(front)) continue;
     }
+    const int kind = !open           ? TFaceBatches::BuriedFaces
+                     : direction > 0 ? TFaceBatches::LookingUp
+                                     : TFaceBatches::LookingDown;
+    const int tile = Batches->TileOf(axis, cell[axis] + (direction > 0 ? 1 : 0), kind,
+                                     cell[(axis + 1) % 3], cell[(axis + 2) % 3]);
+    if (tile < 0) continue;
+    tiles[axis] = tile;
+    rectangles[axis] = Batches->Tiles[tile].FirstRectangle +
+                       Batches->FacePlace[static_cast<std::size_t>(number) * 6 + face];
     directions[axis] = direction;
-    rectangles[axis] = rectangle;
     anyFace = true;
   }
   if (!anyFace) return;
@@ -221,11 +228,11 @@ void TVisibilityWalk::VisitCell(const TCell& cell, int number) {
                                    line(cell[v] + 1)};
       if (!ProjectShownPart(Batches->Corners(axis, position, face), polygon)) continue;
     }
-    OfferFace(rectangles[axis], polygon);
+    OfferFace(tiles[axis], rectangles[axis], polygon);
   }
 }
 
-void TVisibilityWalk::OfferFace(int rectangle, const TCoverageMask::TPolygon& polygon) {
+void TVisibilityWalk::OfferFace(int tile, int rectangle, const TCoverageMask::TPolygon& polygon) {
   std::uint64_t& sent = Sent[rectangle / 64];
   const std::uint64_t bit = std::uint64_t{1} << rectangle % 64;
   const TCoverageMask::TShape shape(polygon);
@@ -233,7 +240,7 @@ void TVisibilityWalk::OfferFace(int rectangle, const TCoverageMask::TPolygon& po
     Mask->Record(shape);
   } else if (Mask->Cover(shape, Reach)) {
     sent |= bit;
-    Listener->RectangleShows(rectangle);
+    Listener->RectangleShows(tile, rectangle);
   }
 }
 

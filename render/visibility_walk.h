@@ -23,7 +23,7 @@ class TVisibilityWalk {
   // Told of each rectangle as soon as the walk finds that it shows.
   class TListener {
    public:
-    virtual void RectangleShows(std::int32_t rectangle) = 0;
+    virtual void RectangleShows(std::int32_t tile, std::int32_t rectangle) = 0;
 
    protected:
     ~TListener() = default;
@@ -53,7 +53,7 @@ class TVisibilityWalk {
   bool ProjectBlockCorner(int corner);
   // Offers a face turned to the eye, with its polygon in the window: records
   // what it covers, and sends its rectangle if it shows.
-  void OfferFace(int rectangle, const TCoverageMask::TPolygon& polygon);
+  void OfferFace(int tile, int rectangle, const TCoverageMask::TPolygon& polygon);
   // True when the block of `side` cells from `first` shows nothing: the near
   // plane leaves it whole and its faces turned to the eye are hidden.
   bool BlockHidden(const TCell& first, int side) const;
