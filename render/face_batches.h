@@ -81,8 +81,8 @@ struct TFaceBatches {
     int CellNumber(int part) const {
       return FirstCell + PartsFilled(Filled & ((std::uint32_t{1} << part) - 1));
     }
-    // The bits set in `parts`, counted without a library call where the
-    // processor has no instruction for it.
+    // The bits set in `parts`; std::popcount is a library call for the
+    // processors this program is built for, which need not count bits.
     static int PartsFilled(std::uint32_t parts) {
       parts -= parts >> 1 & 0x55555555u;
       parts = (parts & 0x33333333u) + (parts >> 2 & 0x33333333u);

@@ -14,10 +14,9 @@
 // axes of how many parts lie between them and the eye. Along any line from
 // the eye the parts crossed come in that order, so whatever covers a pixel
 // first lies in front of everything after it, and a record of covered pixels
-// without depth decides exactly. A block whose faces turned to the eye are
-// all covered is skipped whole. Each face turned to the eye is tested on its
-// own; a rectangle is sent when one of its faces shows. Knows nothing of
-// OpenGL.
+// without depth decides exactly. A block whose outline is all covered is
+// skipped whole. Each face turned to the eye is tested on its own; a
+// rectangle is sent when one of its faces shows. Knows nothing of OpenGL.
 class TVisibilityWalk {
  public:
   // Told of each rectangle as soon as the walk finds that it shows.
@@ -55,7 +54,8 @@ class TVisibilityWalk {
   // what it covers, and sends its rectangle if it shows.
   void OfferFace(int tile, int rectangle, const TCoverageMask::TPolygon& polygon);
   // True when the block of `side` cells from `first` shows nothing: the near
-  // plane leaves it whole and its faces turned to the eye are hidden.
+  // plane leaves it whole and its outline in the window is covered (where the
+  // far plane cuts it, what that leaves of its faces turned to the eye).
   bool BlockHidden(const TCell& first, int side) const;
   // The window polygon of what the near and far planes leave of the quad;
   // false when they leave nothing.
