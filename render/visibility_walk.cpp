@@ -1,6 +1,7 @@
 #include "visibility_walk.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace {
@@ -191,22 +192,32 @@ void TVisibilityWalk::VisitCell(const TCell& cell, int number) {
   if (!anyFace) return;
 
   // The corners numbered x + 2 y + 4 z, 0 on the low side and 1 on the
-  // high side of the cell along each axis. Where the near and far planes
-  // leave the cell whole, its corners in the window give its faces, and a
-  // cell whose outline is covered already is done with at once.
-  std::array<TScreenProjection::TWindowPoint, 8> window{};
+  // high side of the cell along each axis; only those of the faces that can
+  // show are needed. Where the near and far planes leave them whole, they
+  // give the faces in the window, and a cell whose faces lie within a
+  // rectangle covered already is done with at once.
+  int needed = 0;
+  for (int axis = 0; axis < 3; ++axis) {
+    if (directions[axis] == 0) continue;
+    const int side = directions[axis] > 0 ? 1 << axis : 0;
+    const int u = 1 << (axis + 1) % 3;
+    const int v = 1 << (axis + 2) % 3;
+    needed |= 1 << side | 1 << (side | u) | 1 << (side | u | v) | 1 << (side | v);
+  }
+  std::array<TScreenProjection::TWindowPoint, 8> window;
   bool whole = true;
-  float left = 0.0f, right = 0.0f, bottom = 0.0f, top = 0.0f;
+  float left = 1e30f, right = -1e30f, bottom = 1e30f, top = -1e30f;
   const int lowest = (cell[0] - CornersFirst[0]) * 16 + (cell[1] - CornersFirst[1]) * 4 +
                      (cell[2] - CornersFirst[2]);
-  for (int corner = 0; corner < 8 && whole; ++corner) {
+  for (int corners = needed; corners != 0 && whole; corners &= corners - 1) {
+    const int corner = std::countr_zero(static_cast<unsigned>(corners));
     const int blockCorner = lowest + (corner & 1) * 16 + (corner >> 1 & 1) * 4 + (corner >> 2 & 1);
     whole = ProjectBlockCorner(blockCorner);
     window[corner] = BlockCorners[blockCorner];
-    left = corner == 0 ? window[0].X : std::min(left, window[corner].X);
-    right = corner == 0 ? window[0].X : std::max(right, window[corner].X);
-    bottom = corner == 0 ? window[0].Y : std::min(bottom, window[corner].Y);
-    top = corner == 0 ? window[0].Y : std::max(top, window[corner].Y);
+    left = std::min(left, window[corner].X);
+    right = std::max(right, window[corner].X);
+    bottom = std::min(bottom, window[corner].Y);
+    top = std::max(top, window[corner].Y);
   }
   if (whole && Mask->BoxHidden(left, right, bottom, top, Reach)) return;
 
