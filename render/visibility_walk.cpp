@@ -281,6 +281,16 @@ bool TVisibilityWalk::BlockHidden(const TCell& first, int side) const {
   }
   TCoverageMask::TPolygon polygon;
   if (whole) {
+    // The rectangle around the outline first: most hidden blocks lie well
+    // inside what is covered, where that test is cheaper.
+    float left = corners[0].X, right = corners[0].X, bottom = corners[0].Y, top = corners[0].Y;
+    for (const auto& corner : corners) {
+      left = std::min(left, corner.X);
+      right = std::max(right, corner.X);
+      bottom = std::min(bottom, corner.Y);
+      top = std::max(top, corner.Y);
+    }
+    if (Mask->BoxHidden(left, right, bottom, top, Reach)) return true;
     Outline(corners, polygon);
     return Mask->Hidden(TCoverageMask::TShape(polygon), Reach);
   }
