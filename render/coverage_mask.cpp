@@ -23,7 +23,7 @@ std::size_t WordCount(int width, int height) {
 }
 
 // The bits first..last of a word, 0 <= first <= last <= 63.
-std::uint64_t BitRange(int first, int last) {
+std::uint64_t BitRange(unsigned first, unsigned last) {
   return ~std::uint64_t{0} >> (63 - last) & ~std::uint64_t{0} << first;
 }
 
@@ -127,11 +127,19 @@ void TCoverageMask::Clear(int width, int height) {
   Bits.assign(WordCount(width, height), 0);
 }
 
-bool TCoverageMask::RowCovered(int y, int first, int last) const {
+bool TCoverageMask::RowCovered(int y, int firstColumn, int lastColumn) const {
+  // Columns are never negative: unsigned, they divide by shifts.
+  const unsigned first = firstColumn;
+  const unsigned last = lastColumn;
   const std::uint64_t* row = &Bits[static_cast<std::size_t>(y) * WordsPerRow];
-  const int firstWord = first / 64;
-  const int lastWord = last / 64;
-  for (int word = firstWord; word <= lastWord; ++word) {
+  const unsigned firstWord = first / 64;
+  const unsigned lastWord = last / 64;
+  // Most spans lie within one word.
+  if (firstWord == lastWord) {
+    const std::uint64_t wanted = BitRange(first % 64, last % 64);
+    return (row[firstWord] & wanted) == wanted;
+  }
+  for (unsigned word = firstWord; word <= lastWord; ++word) {
     const std::uint64_t wanted =
         BitRange(word == firstWord ? first % 64 : 0, word == lastWord ? last % 64 : 63);
     if ((row[word] & wanted) != wanted) return false;
@@ -194,10 +202,17 @@ void TCoverageMask::Record(const TShape& shape) {
   }
 }
 
-void TCoverageMask::CoverRow(int y, int first, int last) {
+void TCoverageMask::CoverRow(int y, int firstColumn, int lastColumn) {
+  // Columns are never negative: unsigned, they divide by shifts.
+  const unsigned first = firstColumn;
+  const unsigned last = lastColumn;
   std::uint64_t* row = &Bits[static_cast<std::size_t>(y) * WordsPerRow];
-  const int firstWord = first / 64;
-  const int lastWord = last / 64;
-  for (int word = firstWord; word <= lastWord; ++word)
+  const unsigned firstWord = first / 64;
+  const unsigned lastWord = last / 64;
+  if (firstWord == lastWord) {
+    row[firstWord] |= BitRange(first % 64, last % 64);
+    return;
+  }
+  for (unsigned word = firstWord; word <= lastWord; ++word)
     row[word] |= BitRange(word == firstWord ? first % 64 : 0, word == lastWord ? last % 64 : 63);
 }

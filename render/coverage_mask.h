@@ -81,8 +81,8 @@ class TCoverageMask {
   class TRowSpans;
 
   // True when bits first..last of the row are all set.
-  bool RowCovered(int y, int first, int last) const;
-  void CoverRow(int y, int first, int last);
+  bool RowCovered(int y, int firstColumn, int lastColumn) const;
+  void CoverRow(int y, int firstColumn, int lastColumn);
 
   int Width = 0;
   int Height = 0;

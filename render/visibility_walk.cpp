@@ -161,8 +161,7 @@ void TVisibilityWalk::VisitCell(const TCell& cell, int number) {
   // open; most cells have none at all, and are done with at once.
   const TVertex& eye = Projection->Eye();
   std::array<int, 3> directions{};
-  std::array<std::int32_t, 3> tiles{};
-  std::array<std::int32_t, 3> rectangles{};
+  std::array<int, 3> kinds{};
   bool anyFace = false;
   for (int axis = 0; axis < 3; ++axis) {
     const std::vector<float>& lines = Batches->GridLines[axis];
@@ -177,15 +176,9 @@ void TVisibilityWalk::VisitCell(const TCell& cell, int number) {
       front[axis] += direction;
       if (!NearPlaneCuts || !NearPlaneCutsCell(front)) continue;
     }
-    const int kind = !open           ? TFaceBatches::BuriedFaces
-                     : direction > 0 ? TFaceBatches::LookingUp
-                                     : TFaceBatches::LookingDown;
-    const int tile = Batches->TileOf(axis, cell[axis] + (direction > 0 ? 1 : 0), kind,
-                                     cell[(axis + 1) % 3], cell[(axis + 2) % 3]);
-    if (tile < 0) continue;
-    tiles[axis] = tile;
-    rectangles[axis] = Batches->Tiles[tile].FirstRectangle +
-                       Batches->FacePlace[static_cast<std::size_t>(number) * 6 + face];
+    kinds[axis] = !open           ? TFaceBatches::BuriedFaces
+                  : direction > 0 ? TFaceBatches::LookingUp
+                                  : TFaceBatches::LookingDown;
     directions[axis] = direction;
     anyFace = true;
   }
@@ -225,6 +218,13 @@ void TVisibilityWalk::VisitCell(const TCell& cell, int number) {
   for (int axis = 0; axis < 3; ++axis) {
     const int direction = directions[axis];
     if (direction == 0) continue;
+    const int tile = Batches->TileOf(axis, cell[axis] + (direction > 0 ? 1 : 0), kinds[axis],
+                                     cell[(axis + 1) % 3], cell[(axis + 2) % 3]);
+    if (tile < 0) continue;
+    const int rectangle =
+        Batches->Tiles[tile].FirstRectangle +
+        Batches
+            ->FacePlace[static_cast<std::size_t>(number) * 6 + axis * 2 + (direction > 0 ? 1 : 0)];
     const int u = (axis + 1) % 3;
     const int v = (axis + 2) % 3;
     if (whole) {
@@ -239,7 +239,7 @@ void TVisibilityWalk::VisitCell(const TCell& cell, int number) {
                                    line(cell[v] + 1)};
       if (!ProjectShownPart(Batches->Corners(axis, position, face), polygon)) continue;
     }
-    OfferFace(tiles[axis], rectangles[axis], polygon);
+    OfferFace(tile, rectangle, polygon);
   }
 }
 
