@@ -338,6 +338,25 @@ double MeasureFloor(TFrmGL& form, const std::vector<TBenchView>& views) {
   return floor.value_or(0.0);
 }
 
+struct TPreparing {
+  double Milliseconds;
+  long PageFaults;
+};
+
+// Preparing the drawing of the window's cube list, as a command that changed
+// it does, with the page faults that took.
+TPreparing TimedPreparing(TFrmGL& form) {
+  rusage before{};
+  rusage after{};
+  getrusage(RUSAGE_SELF, &before);
+  QElapsedTimer preparing;
+  preparing.start();
+  form.PrepareCubeDrawing();
+  const double milliseconds = static_cast<double>(preparing.nsecsElapsed()) / 1e6;
+  getrusage(RUSAGE_SELF, &after);
+  return {milliseconds, after.ru_minflt - before.ru_minflt};
+}
+
 struct TLevelResult {
   double Rebuild;  // preparing the drawing after the command changed the list
   int BaseSent;
@@ -354,10 +373,7 @@ TLevelResult MeasureLevel(TFrmGL& form, int level, const std::vector<TBenchView>
   }
   TLevelResult result{};
   // What the command adds to the change of the list: preparing its drawing.
-  QElapsedTimer preparing;
-  preparing.start();
-  form.PrepareCubeDrawing();
-  result.Rebuild = static_cast<double>(preparing.nsecsElapsed()) / 1e6;
+  result.Rebuild = TimedPreparing(form).Milliseconds;
   SetSceneView(form, SceneViews[0]);
   result.BaseSent = TimedFrame(form).Report.RectanglesSent;
   result.Reference = ReferenceMilliseconds(form, ReferenceFramesPerView[level]);
@@ -407,16 +423,8 @@ int RepeatRebuilds(TFrmGL& form, int rounds) {
   for (int round = 0; round < rounds; ++round) {
     BuildSponge(form, MaxLevel - 1);
     RefineCubes();
-    rusage before{};
-    rusage after{};
-    getrusage(RUSAGE_SELF, &before);
-    QElapsedTimer preparing;
-    preparing.start();
-    form.PrepareCubeDrawing();
-    const double milliseconds = static_cast<double>(preparing.nsecsElapsed()) / 1e6;
-    getrusage(RUSAGE_SELF, &after);
-    std::printf("rebuild_ms=%.1f page_faults=%ld\n", milliseconds,
-                after.ru_minflt - before.ru_minflt);
+    const TPreparing preparing = TimedPreparing(form);
+    std::printf("rebuild_ms=%.1f page_faults=%ld\n", preparing.Milliseconds, preparing.PageFaults);
   }
   return 0;
 }

@@ -22,6 +22,14 @@ std::size_t WordCount(int width, int height) {
   return static_cast<std::size_t>((width + 63) / 64) * height;
 }
 
+// The first of `count` pixels whose centre lies at or after `low`, and the
+// last whose centre lies at or before `high`. Clamped in floating point first:
+// a corner far outside the window must not overflow the conversion.
+int FirstCentre(double low) { return std::max(-Floor(-(std::max(low, -1.0) - 0.5)), 0); }
+int LastCentre(double high, int count) {
+  return std::min(Floor(std::min(high, count + 1.0) - 0.5), count - 1);
+}
+
 // The bits first..last of a word, 0 <= first <= last <= 63.
 std::uint64_t BitRange(unsigned first, unsigned last) {
   return ~std::uint64_t{0} >> (63 - last) & ~std::uint64_t{0} << first;
@@ -69,10 +77,7 @@ std::pair<int, int> TCoverageMask::TShape::Rows(int height, double reach) const 
   const double low = std::max(Low, LevelLow) - reach;
   const double high = std::min(High, LevelHigh) + reach;
   if (!(low <= high)) return {1, 0};
-  const double bottom = std::max(low, -1.0);
-  const double top = std::min(high, height + 1.0);
-  // Centres y + 0.5 from bottom to top.
-  return {std::max(-Floor(-(bottom - 0.5)), 0), std::min(Floor(top - 0.5), height - 1)};
+  return {FirstCentre(low), LastCentre(high, height)};
 }
 
 // The pixel centres of each row of a shape within its sides moved outwards
@@ -158,37 +163,20 @@ bool TCoverageMask::Hidden(const TShape& shape, double reach) const {
   return true;
 }
 
-bool TCoverageMask::BoxHidden(float left, float right, float bottom, float top,
-                              double reach) const {
-  // Clamped in floating point first: a corner far outside the window must not
-  // overflow the conversion.
-  const auto first = [&](double low) {
-    return std::max(-Floor(-(std::max(low - reach, -1.0) - 0.5)), 0);
-  };
-  const auto last = [&](double high, int limit) {
-    return std::min(Floor(std::min(high + reach, limit + 1.0) - 0.5), limit - 1);
-  };
-  const int firstColumn = first(left);
-  const int lastColumn = last(right, Width);
+bool TCoverageMask::BoxHidden(const TBox& box, double reach) const {
+  const int firstColumn = FirstCentre(box.Left - reach);
+  const int lastColumn = LastCentre(box.Right + reach, Width);
   if (firstColumn > lastColumn) return true;
-  const int lastRow = last(top, Height);
-  for (int y = first(bottom); y <= lastRow; ++y)
+  const int lastRow = LastCentre(box.Top + reach, Height);
+  for (int y = FirstCentre(box.Bottom - reach); y <= lastRow; ++y)
     if (!RowCovered(y, firstColumn, lastColumn)) return false;
   return true;
 }
 
 bool TCoverageMask::Cover(const TShape& shape, double reach) {
-  if (shape.Flat) return false;
-  const auto [firstRow, lastRow] = shape.Rows(Height, reach);
-  const auto [firstInner, lastInner] = shape.Rows(Height, -EdgeMargin);
-  const TRowSpans outer(shape, reach, Width);
-  const TRowSpans inner(shape, -EdgeMargin, Width);
-  bool shows = false;
-  for (int y = firstRow; y <= lastRow; ++y) {
-    int first = 0, last = 0;
-    shows = shows || (outer.Row(y, first, last) && !RowCovered(y, first, last));
-    if (y >= firstInner && y <= lastInner && inner.Row(y, first, last)) CoverRow(y, first, last);
-  }
+  // Tested before it records: the shape's own pixels do not hide it.
+  const bool shows = !Hidden(shape, reach);
+  Record(shape);
   return shows;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -65,9 +66,19 @@ class TCoverageMask {
   // True when every pixel whose centre lies within `reach` pixels of the
   // shape is covered, or the shape lies outside the window.
   bool Hidden(const TShape& shape, double reach) const;
-  // True when every pixel whose centre lies within `reach` pixels of the
-  // box from (left, bottom) to (right, top) is covered.
-  bool BoxHidden(float left, float right, float bottom, float top, double reach) const;
+  // The rectangle around window points; empty until a point is added.
+  struct TBox {
+    float Left = 1e30f, Right = -1e30f, Bottom = 1e30f, Top = -1e30f;
+    void Add(const TScreenProjection::TWindowPoint& point) {
+      Left = std::min(Left, point.X);
+      Right = std::max(Right, point.X);
+      Bottom = std::min(Bottom, point.Y);
+      Top = std::max(Top, point.Y);
+    }
+  };
+  // True when every pixel whose centre lies within `reach` pixels of the box
+  // is covered.
+  bool BoxHidden(const TBox& box, double reach) const;
 
   // Records the pixels whose centres lie inside the shape as covered. True
   // when some pixel whose centre lies within `reach` pixels of it was not

@@ -162,40 +162,36 @@ void TFaceBatchBuilder::AddPlanes(int axis, int line, TFaceBatches& batches) {
       anyBuried = anyBuried || buried;
     }
   }
-  const float position = batches.GridLines[axis][line];
   Axis = axis;
   Line = line;
   const auto addTiles = [&](const std::vector<std::uint8_t>& shown, const std::uint8_t* front,
-                            int direction, bool buried) {
+                            int direction) {
     Direction = direction;
     Shown = &shown;
     Front = front;
     Open = shown;
-    AddTiles(axis, direction, buried, position, batches);
+    AddTiles(batches);
   };
-  if (anyDown) addTiles(ShownDown, below, -1, false);
-  if (anyUp) addTiles(ShownUp, above, 1, false);
-  if (anyBuried) addTiles(Buried, nullptr, 0, true);
+  if (anyDown) addTiles(ShownDown, below, -1);
+  if (anyUp) addTiles(ShownUp, above, 1);
+  if (anyBuried) addTiles(Buried, nullptr, 0);
 }
 
-void TFaceBatchBuilder::AddTiles(int axis, int direction, bool buried, float position,
-                                 TFaceBatches& batches) {
-  const int kind = buried          ? TFaceBatches::BuriedFaces
-                   : direction > 0 ? TFaceBatches::LookingUp
-                                   : TFaceBatches::LookingDown;
+void TFaceBatchBuilder::AddTiles(TFaceBatches& batches) {
+  const int kind = TFaceBatches::PlaneKind(Direction);
   for (int p0 = 0; p0 < Width; p0 += TileCells) {
     for (int q0 = 0; q0 < Height; q0 += TileCells) {
       TFaceTile tile;
-      tile.Axis = axis;
-      tile.Direction = direction;
-      tile.Position = position;
-      tile.Buried = buried;
+      tile.Axis = Axis;
+      tile.Direction = Direction;
+      tile.Position = batches.GridLines[Axis][Line];
+      tile.Buried = Direction == 0;
       tile.FirstRectangle = static_cast<int>(batches.Rectangles.size());
       TileFirstRectangle = tile.FirstRectangle;
       AddRectangles(p0, q0, batches);
       tile.RectangleCount = static_cast<int>(batches.Rectangles.size()) - tile.FirstRectangle;
       if (tile.RectangleCount == 0) continue;
-      batches.PlaneTiles[axis][batches.PlaneTileSlot(axis, Line, kind, p0, q0)] =
+      batches.PlaneTiles[Axis][batches.PlaneTileSlot(Axis, Line, kind, p0, q0)] =
           static_cast<std::int32_t>(batches.Tiles.size());
       batches.Tiles.push_back(tile);
     }

@@ -97,6 +97,10 @@ struct TFaceBatches {
   // looking down the axis (kind 0), up it (1) or buried (2), and the tile
   // (p / TileCells, q / TileCells) of the plane, the tile's number, or -1.
   enum TPlaneKind { LookingDown = 0, LookingUp = 1, BuriedFaces = 2 };
+  // The kind of the faces looking along `direction`; 0 for buried ones.
+  static int PlaneKind(int direction) {
+    return direction == 0 ? BuriedFaces : direction > 0 ? LookingUp : LookingDown;
+  }
   std::array<std::vector<std::int32_t>, 3> PlaneTiles;
   std::array<int, 3> TilesAcrossP{};
   std::array<int, 3> TilesAcrossQ{};
@@ -151,7 +155,8 @@ class TFaceBatchBuilder {
   // Numbers the filled cells block by block; returns how many there are.
   int NumberCells(TFaceBatches& batches);
   void AddPlanes(int axis, int line, TFaceBatches& batches);
-  void AddTiles(int axis, int direction, bool buried, float position, TFaceBatches& batches);
+  // The tiles of the plane being built.
+  void AddTiles(TFaceBatches& batches);
   void AddRectangles(int p0, int q0, TFaceBatches& batches);
   // Notes the rectangle `rectangle` in FacePlace for every face in slots
   // p0..p1 - 1 x q0..q1 - 1 of the plane being built.

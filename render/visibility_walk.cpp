@@ -45,7 +45,6 @@ void TVisibilityWalk::Prepare(const TFaceBatches& batches) {
   Sent.assign((batches.Rectangles.size() + 63) / 64, 0);
   for (int axis = 0; axis < 3; ++axis) LineClip[axis].resize(batches.GridLines[axis].size());
   BlockFilled.clear();
-  BlocksPerAxis.clear();
   const TCell& cells = batches.CellsPerAxis;
   TopLevel = 1;
   for (int side = 3; side < std::max({cells[0], cells[1], cells[2]}); side *= 3) ++TopLevel;
@@ -176,9 +175,7 @@ void TVisibilityWalk::VisitCell(const TCell& cell, int number) {
       front[axis] += direction;
       if (!NearPlaneCuts || !NearPlaneCutsCell(front)) continue;
     }
-    kinds[axis] = !open           ? TFaceBatches::BuriedFaces
-                  : direction > 0 ? TFaceBatches::LookingUp
-                                  : TFaceBatches::LookingDown;
+    kinds[axis] = TFaceBatches::PlaneKind(open ? direction : 0);
     directions[axis] = direction;
     anyFace = true;
   }
@@ -199,7 +196,7 @@ void TVisibilityWalk::VisitCell(const TCell& cell, int number) {
   }
   std::array<TScreenProjection::TWindowPoint, 8> window;
   bool whole = true;
-  float left = 1e30f, right = -1e30f, bottom = 1e30f, top = -1e30f;
+  TCoverageMask::TBox box;
   const int lowest = (cell[0] - CornersFirst[0]) * 16 + (cell[1] - CornersFirst[1]) * 4 +
                      (cell[2] - CornersFirst[2]);
   for (int corners = needed; corners != 0 && whole; corners &= corners - 1) {
@@ -207,12 +204,9 @@ void TVisibilityWalk::VisitCell(const TCell& cell, int number) {
     const int blockCorner = lowest + (corner & 1) * 16 + (corner >> 1 & 1) * 4 + (corner >> 2 & 1);
     whole = ProjectBlockCorner(blockCorner);
     window[corner] = BlockCorners[blockCorner];
-    left = std::min(left, window[corner].X);
-    right = std::max(right, window[corner].X);
-    bottom = std::min(bottom, window[corner].Y);
-    top = std::max(top, window[corner].Y);
+    box.Add(window[corner]);
   }
-  if (whole && Mask->BoxHidden(left, right, bottom, top, Reach)) return;
+  if (whole && Mask->BoxHidden(box, Reach)) return;
 
   TCoverageMask::TPolygon polygon;
   for (int axis = 0; axis < 3; ++axis) {
@@ -283,14 +277,9 @@ bool TVisibilityWalk::BlockHidden(const TCell& first, int side) const {
   if (whole) {
     // The rectangle around the outline first: most hidden blocks lie well
     // inside what is covered, where that test is cheaper.
-    float left = corners[0].X, right = corners[0].X, bottom = corners[0].Y, top = corners[0].Y;
-    for (const auto& corner : corners) {
-      left = std::min(left, corner.X);
-      right = std::max(right, corner.X);
-      bottom = std::min(bottom, corner.Y);
-      top = std::max(top, corner.Y);
-    }
-    if (Mask->BoxHidden(left, right, bottom, top, Reach)) return true;
+    TCoverageMask::TBox box;
+    for (const auto& corner : corners) box.Add(corner);
+    if (Mask->BoxHidden(box, Reach)) return true;
     Outline(corners, polygon);
     return Mask->Hidden(TCoverageMask::TShape(polygon), Reach);
   }
