@@ -254,6 +254,11 @@ struct TRectangleCount {
 struct TLevelRectangles {
   TRectangleCount Base;
   TRectangleCount Worst;  // the view with the most sent for each one shown
+  // Drawing only what each view shows, with nothing decided: the median over
+  // the views, and the slowest view.
+  double ShownOnly = 0.0;
+  double WorstShownOnly = -1.0;
+  std::string WorstShownOnlyView;
 };
 
 // The cube list as the window copies it, for the counter's own batches.
@@ -271,28 +276,37 @@ void PrepareCounter(TVisibleRectangleCounter& counter) {
 }
 
 // In every view, the rectangles the batched frame sends and those it really
-// shows, counted by the benchmark alone from a picture of rectangle numbers.
+// shows, counted by the benchmark alone from a picture of rectangle numbers,
+// and the time the renderer alone needs to draw those it shows.
 TLevelRectangles CountRectangles(TFrmGL& form, const std::vector<TBenchView>& views,
                                  TVisibleRectangleCounter& counter) {
   TLevelRectangles counts;
   counts.Worst.Sent = -1;
+  std::vector<double> shownOnly;
   for (const TBenchView& view : views) {
     SetSceneView(form, view.View);
     TRectangleCount count{TimedFrame(form).Report.RectanglesSent, 0, view.Name};
     form.SceneView()->makeCurrent();
     count.Visible = counter.CountInCurrentView();
+    shownOnly.push_back(counter.ShownOnlyMilliseconds(BatchedFramesPerView));
     form.SceneView()->doneCurrent();
     if (view.Name == SceneViews[0].Name) counts.Base = count;
     if (counts.Worst.Sent < 0 || count.Ratio() > counts.Worst.Ratio()) counts.Worst = count;
+    if (shownOnly.back() > counts.WorstShownOnly) {
+      counts.WorstShownOnly = shownOnly.back();
+      counts.WorstShownOnlyView = view.Name;
+    }
   }
+  counts.ShownOnly = Median(shownOnly);
   return counts;
 }
 
 std::string RectangleRow(int level, const TLevelRectangles& counts) {
   char row[160];
-  std::snprintf(row, sizeof row, "%-5d %6d/%6d %6.2f %6d/%6d %6.2f %s", level, counts.Base.Sent,
-                counts.Base.Visible, counts.Base.Ratio(), counts.Worst.Sent, counts.Worst.Visible,
-                counts.Worst.Ratio(), counts.Worst.View.c_str());
+  std::snprintf(row, sizeof row, "%-5d %6d/%6d %6.2f %6d/%6d %6.2f %-10s %6.1f %6.1f %s", level,
+                counts.Base.Sent, counts.Base.Visible, counts.Base.Ratio(), counts.Worst.Sent,
+                counts.Worst.Visible, counts.Worst.Ratio(), counts.Worst.View.c_str(),
+                counts.ShownOnly, counts.WorstShownOnly, counts.WorstShownOnlyView.c_str());
   return row;
 }
 
@@ -399,9 +413,11 @@ void PrintTables(const std::vector<std::string>& rectangleRows,
       "ratio: ref ms over worst ms; sort ms: deciding what to send; draw ms: the frame without "
       "presenting; vs lvl 0: fast ms over level 0's; peak MB: a fresh viewer showing that level "
       "in every view and mode; sent/vis: rectangles the frame sends / those a picture of "
-      "rectangle numbers shows (at least 1), base view and the view with the largest ratio\n");
-  std::printf("\n%-5s %13s %6s %13s %6s %s\n", "level", "base sent/vis", "ratio", "worst sent/vis",
-              "ratio", "worst view");
+      "rectangle numbers shows (at least 1), base view and the view with the largest ratio; "
+      "shown ms: clearing and drawing only what the view shows, with nothing decided (what "
+      "the renderer alone needs; compare draw ms), median over the views, and the slowest view\n");
+  std::printf("\n%-5s %13s %6s %13s %6s %-10s %6s %6s %s\n", "level", "base sent/vis", "ratio",
+              "worst sent/vis", "ratio", "worst view", "shown", "worst", "shown view");
   for (const std::string& row : rectangleRows) std::printf("%s\n", row.c_str());
   std::printf("\n%-5s %-7s %8s %s\n", "level", "mode", "differ", "worst view");
   for (const std::string& row : pictureRows) std::printf("%s\n", row.c_str());

@@ -2,19 +2,25 @@
 
 #include <GL/gl.h>
 
-#include <vector>
+#include <QElapsedTimer>
+#include <algorithm>
 
 void TVisibleRectangleCounter::Prepare(const TCubeSet& cubes) { Builder.Build(cubes, Batches); }
 
 namespace {
 
-// Rectangle number `id`, from 0, as a colour no other rectangle has; black,
-// the background, is none of them.
+// Side number `id`, from 0, as a colour no other side has; black, the
+// background, is none of them.
 void UseIdColor(int id) {
   const int colour = id + 1;
   glColor3ub(static_cast<GLubyte>(colour >> 16), static_cast<GLubyte>(colour >> 8),
              static_cast<GLubyte>(colour));
 }
+
+// The corners counter-clockwise seen from the side the plane's normal points
+// to, and the other way round for the other side.
+constexpr int UpOrder[4] = {0, 1, 2, 3};
+constexpr int DownOrder[4] = {0, 3, 2, 1};
 
 }  // namespace
 
@@ -32,14 +38,13 @@ int TVisibleRectangleCounter::CountInCurrentView() {
   glBegin(GL_QUADS);
   for (const TFaceTile& tile : Batches.Tiles) {
     for (int i = tile.FirstRectangle; i < tile.FirstRectangle + tile.RectangleCount; ++i) {
-      UseIdColor(i);
       const auto corners = Batches.Corners(tile.Axis, tile.Position, Batches.Rectangles[i]);
-      // Counter-clockwise seen from the side the face looks to; buried
-      // faces look both ways.
-      if (tile.Direction >= 0)
-        for (int corner : {0, 1, 2, 3}) glVertex3fv(corners[corner].data());
-      if (tile.Direction <= 0)
-        for (int corner : {0, 3, 2, 1}) glVertex3fv(corners[corner].data());
+      // Buried faces look both ways.
+      for (int direction : {-1, 1}) {
+        if (tile.Direction == -direction) continue;
+        UseIdColor(i * 2 + (direction > 0 ? 1 : 0));
+        for (int corner : direction > 0 ? UpOrder : DownOrder) glVertex3fv(corners[corner].data());
+      }
     }
   }
   glEnd();
@@ -48,13 +53,53 @@ int TVisibleRectangleCounter::CountInCurrentView() {
   std::vector<GLubyte> pixels(static_cast<std::size_t>(viewport[2]) * viewport[3] * 4);
   glReadPixels(viewport[0], viewport[1], viewport[2], viewport[3], GL_RGBA, GL_UNSIGNED_BYTE,
                pixels.data());
-  std::vector<bool> seen(Batches.Rectangles.size(), false);
-  int visible = 0;
+  SideSeen.assign(Batches.Rectangles.size() * 2, false);
   for (std::size_t pixel = 0; pixel < pixels.size(); pixel += 4) {
     const int colour = pixels[pixel] << 16 | pixels[pixel + 1] << 8 | pixels[pixel + 2];
-    if (colour == 0 || colour > static_cast<int>(seen.size()) || seen[colour - 1]) continue;
-    seen[colour - 1] = true;
-    ++visible;
+    if (colour != 0 && colour <= static_cast<int>(SideSeen.size())) SideSeen[colour - 1] = true;
   }
+  int visible = 0;
+  for (std::size_t rectangle = 0; rectangle < Batches.Rectangles.size(); ++rectangle)
+    if (SideSeen[rectangle * 2] || SideSeen[rectangle * 2 + 1]) ++visible;
   return visible;
+}
+
+double TVisibleRectangleCounter::ShownOnlyMilliseconds(int frames) {
+  for (std::vector<TVertex>& quads : ShownQuads) quads.clear();
+  for (const TFaceTile& tile : Batches.Tiles) {
+    for (int i = tile.FirstRectangle; i < tile.FirstRectangle + tile.RectangleCount; ++i) {
+      const auto corners = Batches.Corners(tile.Axis, tile.Position, Batches.Rectangles[i]);
+      for (int direction : {-1, 1}) {
+        const int side = direction > 0 ? 1 : 0;
+        if (!SideSeen[i * 2 + side]) continue;
+        for (int corner : direction > 0 ? UpOrder : DownOrder)
+          ShownQuads[tile.Axis * 2 + side].push_back(corners[corner]);
+      }
+    }
+  }
+  glPushAttrib(GL_ENABLE_BIT | GL_POLYGON_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glEnable(GL_LIGHTING);
+  glEnable(GL_CULL_FACE);
+  glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+  glEnableClientState(GL_VERTEX_ARRAY);
+  std::vector<double> times;
+  for (int frame = 0; frame < frames; ++frame) {
+    QElapsedTimer timer;
+    timer.start();
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    for (int normal = 0; normal < 6; ++normal) {
+      GLfloat vector[3] = {0.0f, 0.0f, 0.0f};
+      vector[normal / 2] = normal % 2 ? 1.0f : -1.0f;
+      glNormal3fv(vector);
+      glVertexPointer(3, GL_FLOAT, 0, ShownQuads[normal].data());
+      glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(ShownQuads[normal].size()));
+    }
+    glFinish();
+    times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+  }
+  glDisableClientState(GL_VERTEX_ARRAY);
+  glPopAttrib();
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
 }

@@ -1,21 +1,34 @@
 #pragma once
 
+#include <array>
+#include <vector>
+
 #include "cube_set.h"
 #include "face_batches.h"
 
 // Counts, exactly and apart from the frame path, the rectangles of the face
 // batches a view really shows: it draws every rectangle, outer and buried,
-// with back faces culled and the depth test on, each in a colour of its own,
-// into the current context with its current matrices and viewport, and counts
-// the colours that reach a pixel. Leaves the back buffer holding that picture
-// and the fixed state as it found it.
+// with back faces culled and the depth test on, each side in a colour of its
+// own, into the current context with its current matrices and viewport, and
+// counts the rectangles whose colours reach a pixel. Leaves the back buffer
+// holding that picture and the fixed state as it found it.
 class TVisibleRectangleCounter {
  public:
   // Builds the batches of `cubes`, as the frame path builds its own.
   void Prepare(const TCubeSet& cubes);
   int CountInCurrentView();
 
+  // What the renderer alone needs for the view last counted: the median of
+  // `frames` frames that clear the buffers and draw, lit, only the sides of
+  // rectangles that view shows, with nothing to decide. No frame that sends
+  // whole rectangles can be drawn faster.
+  double ShownOnlyMilliseconds(int frames);
+
  private:
   TFaceBatchBuilder Builder;
   TFaceBatches Batches;
+  // Per side of each rectangle (rectangle * 2 + 1 for the side its plane's
+  // normal points to): whether the view last counted shows it.
+  std::vector<bool> SideSeen;
+  std::array<std::vector<TVertex>, 6> ShownQuads;  // by normal: axis * 2 + (direction > 0)
 };
