@@ -5,6 +5,8 @@
 #include <QElapsedTimer>
 #include <algorithm>
 
+#include "part_sending.h"
+
 void TVisibleRectangleCounter::Prepare(const TCubeSet& cubes) { Builder.Build(cubes, Batches); }
 
 namespace {
@@ -92,8 +94,7 @@ double TVisibleRectangleCounter::ShownOnlyMilliseconds(int frames) {
       GLfloat vector[3] = {0.0f, 0.0f, 0.0f};
       vector[normal / 2] = normal % 2 ? 1.0f : -1.0f;
       glNormal3fv(vector);
-      glVertexPointer(3, GL_FLOAT, 0, ShownQuads[normal].data());
-      glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(ShownQuads[normal].size()));
+      SendQuadsInParts(ShownQuads[normal]);
     }
     glFinish();
     times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);

@@ -19,9 +19,10 @@ class TVisibleRectangleCounter {
   int CountInCurrentView();
 
   // What the renderer alone needs for the view last counted: the median of
-  // `frames` frames that clear the buffers and draw, lit, only the sides of
-  // rectangles that view shows, with nothing to decide. No frame that sends
-  // whole rectangles can be drawn faster.
+  // `frames` frames that clear the buffers and draw, lit and sent as the
+  // frame sends them, only the sides of rectangles that view shows, with
+  // nothing to decide. No frame that sends whole rectangles can be drawn
+  // faster.
   double ShownOnlyMilliseconds(int frames);
 
  private:

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "part_sending.h"
 #include "reference_drawing.h"
 
 namespace {
@@ -33,28 +34,10 @@ constexpr double OverlapPixels = 1.0 / 32;
 constexpr double FaceReachPixels = 0.0;
 constexpr double EdgeReachPixels = 0.5 + 1.0 / 16;
 
-// The software renderer holds on to what every draw call sends until it next
-// flushes, and keeps that storage for later frames: sent in one go, the
-// rectangles and edges of the largest sponge raised the viewer's peak memory
-// by about 12 MB. Parts of this many vertices (whole quads and whole lines,
-// in the same order) bound that at no measurable cost in time.
-constexpr std::size_t VerticesPerDrawCall = 8192;
-
 // While the frame is still deciding, the faces found so far are sent in
 // parts of this many corners: the renderer's threads draw them while the
 // rest is decided.
 constexpr std::size_t CornersSentWhileDeciding = 4096;
-
-// Draws vertices from `first` on as independent primitives of `mode`,
-// flushing after each part of VerticesPerDrawCall.
-void SendInParts(GLenum mode, const std::vector<TVertex>& vertices, std::size_t first = 0) {
-  glVertexPointer(3, GL_FLOAT, 0, vertices.data());
-  for (; first < vertices.size(); first += VerticesPerDrawCall) {
-    glDrawArrays(mode, static_cast<GLint>(first),
-                 static_cast<GLsizei>(std::min(VerticesPerDrawCall, vertices.size() - first)));
-    glFlush();
-  }
-}
 
 int NormalIndex(int axis, int direction) { return axis * 2 + (direction > 0 ? 1 : 0); }
 
@@ -213,11 +196,11 @@ void TBatchedPainter::SendNewFaces() {
       GLfloat normal[3] = {0.0f, 0.0f, 0.0f};
       normal[axis] = static_cast<GLfloat>(direction);
       glNormal3fv(normal);
-      SendInParts(GL_QUADS, quads, QuadCornersSent[normalIndex]);
+      SendQuadsInParts(quads, QuadCornersSent[normalIndex]);
       QuadCornersSent[normalIndex] = quads.size();
     }
   }
   QuadCornersWaiting = 0;
 }
 
-void TBatchedPainter::SendEdges() { SendInParts(GL_LINES, VisibleLines); }
+void TBatchedPainter::SendEdges() { SendLinesInParts(VisibleLines); }
