@@ -7,6 +7,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QSurfaceFormat>
+#include <QThread>
 #include <QTranslator>
 
 #include "floating_point.h"
@@ -28,11 +29,24 @@ void KeepLargeBlocksForReuse() {
   mallopt(M_TRIM_THRESHOLD, KeptFreeTop);
 }
 
+// Mesa's software renderer draws on as many threads as there are cores,
+// while the frame's own thread goes on deciding what to hand them: on two
+// cores the three contend. Leaving one core to the frame's thread made frames
+// of the largest sponge 5 to 10 % faster on such a machine, with less
+// processor time in all. A count the user set stays; other drivers never read
+// it.
+void LeaveACoreToTheFrame() {
+  const int cores = QThread::idealThreadCount();
+  if (cores < 2 || qEnvironmentVariableIsSet("LP_NUM_THREADS")) return;
+  qputenv("LP_NUM_THREADS", QByteArray::number(cores - 1));
+}
+
 }  // namespace
 
 void PrepareGraphics() {
   MaskFloatingPointExceptions();
   KeepLargeBlocksForReuse();
+  LeaveACoreToTheFrame();
   QSurfaceFormat::setDefaultFormat(TGLView::SceneSurfaceFormat());
 }
 

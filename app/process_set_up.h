@@ -5,8 +5,10 @@
 // benchmark, the screenshot maker).
 
 // Readies the process for the program's windows: masks floating-point
-// exceptions, keeps the renderer's large per-frame blocks in memory for reuse
-// and makes the scene's OpenGL surface format the default. Call before the
+// exceptions, keeps the renderer's large per-frame blocks in memory for reuse,
+// leaves a software renderer's drawing threads one core short of all, so that
+// the frame's own thread keeps one, and makes the scene's OpenGL surface
+// format the default. Call before the
 // application object exists.
 void PrepareGraphics();
 
