@@ -8,8 +8,7 @@
 // exceptions, keeps the renderer's large per-frame blocks in memory for reuse,
 // leaves a software renderer's drawing threads one core short of all, so that
 // the frame's own thread keeps one, and makes the scene's OpenGL surface
-// format the default. Call before the
-// application object exists.
+// format the default. Call before the application object exists.
 void PrepareGraphics();
 
 // Gives the application object, once it exists, what the desktop expects of

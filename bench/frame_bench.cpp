@@ -288,7 +288,10 @@ TLevelRectangles CountRectangles(TFrmGL& form, const std::vector<TBenchView>& vi
     TRectangleCount count{TimedFrame(form).Report.RectanglesSent, 0, view.Name};
     form.SceneView()->makeCurrent();
     count.Visible = counter.CountInCurrentView();
-    shownOnly.push_back(counter.ShownOnlyMilliseconds(BatchedFramesPerView));
+    std::vector<double> frames;
+    for (int frame = 0; frame < BatchedFramesPerView; ++frame)
+      frames.push_back(counter.ShownOnlyMilliseconds());
+    shownOnly.push_back(Median(frames));
     form.SceneView()->doneCurrent();
     if (view.Name == SceneViews[0].Name) counts.Base = count;
     if (counts.Worst.Sent < 0 || count.Ratio() > counts.Worst.Ratio()) counts.Worst = count;

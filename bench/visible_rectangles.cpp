@@ -3,7 +3,6 @@
 #include <GL/gl.h>
 
 #include <QElapsedTimer>
-#include <algorithm>
 
 #include "part_sending.h"
 
@@ -60,13 +59,14 @@ int TVisibleRectangleCounter::CountInCurrentView() {
     const int colour = pixels[pixel] << 16 | pixels[pixel + 1] << 8 | pixels[pixel + 2];
     if (colour != 0 && colour <= static_cast<int>(SideSeen.size())) SideSeen[colour - 1] = true;
   }
+  GatherShownSides();
   int visible = 0;
   for (std::size_t rectangle = 0; rectangle < Batches.Rectangles.size(); ++rectangle)
     if (SideSeen[rectangle * 2] || SideSeen[rectangle * 2 + 1]) ++visible;
   return visible;
 }
 
-double TVisibleRectangleCounter::ShownOnlyMilliseconds(int frames) {
+void TVisibleRectangleCounter::GatherShownSides() {
   for (std::vector<TVertex>& quads : ShownQuads) quads.clear();
   for (const TFaceTile& tile : Batches.Tiles) {
     for (int i = tile.FirstRectangle; i < tile.FirstRectangle + tile.RectangleCount; ++i) {
@@ -79,28 +79,27 @@ double TVisibleRectangleCounter::ShownOnlyMilliseconds(int frames) {
       }
     }
   }
+}
+
+double TVisibleRectangleCounter::ShownOnlyMilliseconds() {
   glPushAttrib(GL_ENABLE_BIT | GL_POLYGON_BIT);
   glEnable(GL_DEPTH_TEST);
   glEnable(GL_LIGHTING);
   glEnable(GL_CULL_FACE);
   glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
   glEnableClientState(GL_VERTEX_ARRAY);
-  std::vector<double> times;
-  for (int frame = 0; frame < frames; ++frame) {
-    QElapsedTimer timer;
-    timer.start();
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    for (int normal = 0; normal < 6; ++normal) {
-      GLfloat vector[3] = {0.0f, 0.0f, 0.0f};
-      vector[normal / 2] = normal % 2 ? 1.0f : -1.0f;
-      glNormal3fv(vector);
-      SendQuadsInParts(ShownQuads[normal]);
-    }
-    glFinish();
-    times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+  QElapsedTimer timer;
+  timer.start();
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  for (int normal = 0; normal < 6; ++normal) {
+    GLfloat vector[3] = {0.0f, 0.0f, 0.0f};
+    vector[normal / 2] = normal % 2 ? 1.0f : -1.0f;
+    glNormal3fv(vector);
+    SendQuadsInParts(ShownQuads[normal]);
   }
+  glFinish();
+  const double milliseconds = static_cast<double>(timer.nsecsElapsed()) / 1e6;
   glDisableClientState(GL_VERTEX_ARRAY);
   glPopAttrib();
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
+  return milliseconds;
 }

@@ -18,14 +18,17 @@ class TVisibleRectangleCounter {
   void Prepare(const TCubeSet& cubes);
   int CountInCurrentView();
 
-  // What the renderer alone needs for the view last counted: the median of
-  // `frames` frames that clear the buffers and draw, lit and sent as the
-  // frame sends them, only the sides of rectangles that view shows, with
-  // nothing to decide. No frame that sends whole rectangles can be drawn
-  // faster.
-  double ShownOnlyMilliseconds(int frames);
+  // What the renderer alone needs for the view last counted: a frame that
+  // clears the buffers and draws, lit and sent as the frame sends them, only
+  // the sides of rectangles that view shows, with nothing to decide. No frame
+  // that sends whole rectangles can be drawn faster. Leaves that picture in
+  // the back buffer and the fixed state as it found it.
+  double ShownOnlyMilliseconds();
 
  private:
+  // Fills ShownQuads from SideSeen.
+  void GatherShownSides();
+
   TFaceBatchBuilder Builder;
   TFaceBatches Batches;
   // Per side of each rectangle (rectangle * 2 + 1 for the side its plane's
