@@ -4,7 +4,7 @@
 
 #include <QElapsedTimer>
 
-#include "part_sending.h"
+#include "vertex_sending.h"
 
 void TVisibleRectangleCounter::Prepare(const TCubeSet& cubes) { Builder.Build(cubes, Batches); }
 

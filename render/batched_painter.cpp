@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <chrono>
 
-#include "part_sending.h"
 #include "reference_drawing.h"
+#include "vertex_sending.h"
 
 namespace {
 

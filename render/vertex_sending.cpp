@@ -1,4 +1,4 @@
-#include "part_sending.h"
+#include "vertex_sending.h"
 
 #include <GL/gl.h>
 
