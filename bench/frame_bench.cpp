@@ -261,18 +261,17 @@ struct TLevelRectangles {
   std::string WorstShownOnlyView;
 };
 
-// The cube list as the window copies it, for the counter's own batches.
-TCoordArray CountedXs;
-TCoordArray CountedYs;
-TCoordArray CountedZs;
-
+// The counter builds its own batches from the cube list, as the window does.
 void PrepareCounter(TVisibleRectangleCounter& counter) {
-  for (int i = 1; i <= CubeCount; ++i) {
-    CountedXs[i] = CubeCentres[i].x;
-    CountedYs[i] = CubeCentres[i].y;
-    CountedZs[i] = CubeCentres[i].z;
+  std::vector<float> xs(CubeCount);
+  std::vector<float> ys(CubeCount);
+  std::vector<float> zs(CubeCount);
+  for (int i = 0; i < CubeCount; ++i) {
+    xs[i] = CubeCentres[i + 1].x;
+    ys[i] = CubeCentres[i + 1].y;
+    zs[i] = CubeCentres[i + 1].z;
   }
-  counter.Prepare({CountedXs, CountedYs, CountedZs, CubeCount, CubeEdge, CubeListVersion});
+  counter.Prepare({xs, ys, zs, CubeEdge, CubeListVersion});
 }
 
 // In every view, the rectangles the batched frame sends and those it really

@@ -41,6 +41,17 @@ constexpr std::size_t CornersSentWhileDeciding = 4096;
 
 int NormalIndex(int axis, int direction) { return axis * 2 + (direction > 0 ? 1 : 0); }
 
+// Where the current context's matrices and viewport put points of the model.
+TScreenProjection ReadProjection() {
+  TScreenProjection::TMatrix modelView;
+  TScreenProjection::TMatrix projection;
+  GLint viewport[4];
+  glGetFloatv(GL_MODELVIEW_MATRIX, modelView.data());
+  glGetFloatv(GL_PROJECTION_MATRIX, projection.data());
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  return {modelView, projection, viewport[2], viewport[3]};
+}
+
 }  // namespace
 
 void TBatchedPainter::Prepare(const TCubeSet& cubes, int viewportWidth, int viewportHeight) {
@@ -76,9 +87,10 @@ void TBatchedPainter::ReserveFrameStorage(const TFaceBatches& batches) {
 
 TFrameReport TBatchedPainter::Draw(const TCubeSet& cubes, TColorTriple cubeColor, bool filled) {
   TFrameReport report;
-  if (cubes.Count == 0) return report;
+  if (cubes.Count() == 0) return report;
 
-  if (PreparedCubes != cubes || !Batches.OnGrid || !Projection.ReadFromContext() ||
+  Projection = ReadProjection();
+  if (PreparedCubes != cubes || !Batches.OnGrid || !Projection.HasEye() ||
       !Mask.Fits(Projection.Width(), Projection.Height())) {
     report.Path = TCubeDrawing::Reference;
     DrawCubesReference(cubes, cubeColor, filled);

@@ -20,11 +20,12 @@ void TFaceBatchBuilder::Build(const TCubeSet& cubes, TFaceBatches& batches) {
   batches.Rectangles.clear();
   batches.FacePlace.clear();
   batches.OpenFaces.clear();
-  const int count = cubes.Count;
+  const int count = cubes.Count();
   const auto size = static_cast<float>(cubes.Edge);
-  const TCoordArray* coords[3] = {&cubes.XCoords, &cubes.YCoords, &cubes.ZCoords};
+  const std::array<std::span<const float>, 3> coords = {cubes.XCoords, cubes.YCoords,
+                                                        cubes.ZCoords};
   batches.OnGrid =
-      count == 0 || (size > 0.0f && std::isfinite(size) && MapCells(coords, count, size, batches));
+      count == 0 || (size > 0.0f && std::isfinite(size) && MapCells(coords, size, batches));
   if (count == 0 || !batches.OnGrid) return;
 
   // Room for the most there can be, reserved once: only the pages filled are
@@ -56,15 +57,16 @@ void TFaceBatchBuilder::Build(const TCubeSet& cubes, TFaceBatches& batches) {
 
 // Places every cube in a cell; false when one lies off the grid or the grid
 // would be too large.
-bool TFaceBatchBuilder::MapCells(const TCoordArray* coords[3], int count, float size,
+bool TFaceBatchBuilder::MapCells(const std::array<std::span<const float>, 3>& coords, float size,
                                  TFaceBatches& batches) {
+  const int count = static_cast<int>(coords[0].size());
   std::array<float, 3> low{};
   std::int64_t paddedCells = 1;
   for (int axis = 0; axis < 3; ++axis) {
-    const TCoordArray& values = *coords[axis];
-    float lowest = values[1];
-    float highest = values[1];
-    for (int i = 2; i <= count; ++i) {
+    const std::span<const float> values = coords[axis];
+    float lowest = values[0];
+    float highest = values[0];
+    for (int i = 1; i < count; ++i) {
       lowest = values[i] < lowest ? values[i] : lowest;
       highest = values[i] > highest ? values[i] : highest;
     }
@@ -90,11 +92,11 @@ bool TFaceBatchBuilder::MapCells(const TCoordArray* coords[3], int count, float 
     lines.resize(Size[axis] + 1);
     for (int line = 0; line <= Size[axis]; ++line) lines[line] = low[axis] + (line - 0.5f) * size;
   }
-  for (int i = 1; i <= count; ++i) {
+  for (int i = 0; i < count; ++i) {
     std::size_t offset = 0;
     int cells[3];
     for (int axis = 0; axis < 3; ++axis) {
-      const float centre = (*coords[axis])[i];
+      const float centre = coords[axis][i];
       const float position = (centre - low[axis]) / size;
       const int cell = static_cast<int>(position + 0.5f);
       if (!(std::fabs(position - cell) <= 0.01f) || cell >= Size[axis]) return false;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "cube_set.h"
@@ -57,8 +58,11 @@ struct TFaceBatches {
   float CellSide = 0.0f;  // the cubes' edge
   std::vector<TFaceTile> Tiles;
   std::vector<TGridRectangle> Rectangles;
+  // Where the face of a cell on its side `direction` (+1 or -1) along
+  // `axis` comes among its six, in FacePlace and OpenFaces.
+  static int FaceIndex(int axis, int direction) { return axis * 2 + (direction > 0 ? 1 : 0); }
   // Where each face of each filled cell lies: at the cell's number (see
-  // TCellBlock) * 6 + axis * 2 + (1 for the face looking up the axis), the
+  // TCellBlock) * 6 + FaceIndex, the
   // place in its tile of the rectangle holding it; the tile is found by
   // TileOf. A face between two cubes lies in the buried rectangle both share.
   std::vector<std::uint8_t> FacePlace;
@@ -98,7 +102,7 @@ struct TFaceBatches {
   // (p / TileCells, q / TileCells) of the plane, the tile's number, or -1.
   enum TPlaneKind { LookingDown = 0, LookingUp = 1, BuriedFaces = 2 };
   // The kind of the faces looking along `direction`; 0 for buried ones.
-  static int PlaneKind(int direction) {
+  static TPlaneKind PlaneKind(int direction) {
     return direction == 0 ? BuriedFaces : direction > 0 ? LookingUp : LookingDown;
   }
   std::array<std::vector<std::int32_t>, 3> PlaneTiles;
@@ -151,7 +155,8 @@ class TFaceBatchBuilder {
   void Build(const TCubeSet& cubes, TFaceBatches& batches);
 
  private:
-  bool MapCells(const TCoordArray* coords[3], int count, float size, TFaceBatches& batches);
+  bool MapCells(const std::array<std::span<const float>, 3>& coords, float size,
+                TFaceBatches& batches);
   // Numbers the filled cells block by block; returns how many there are.
   int NumberCells(TFaceBatches& batches);
   void AddPlanes(int axis, int line, TFaceBatches& batches);

@@ -1,7 +1,5 @@
 #include "screen_projection.h"
 
-#include <GL/gl.h>
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -17,15 +15,9 @@ double Determinant(const TColumn& a, const TColumn& b, const TColumn& c) {
 
 }  // namespace
 
-bool TScreenProjection::ReadFromContext() {
-  GLfloat modelView[16];
-  GLfloat projection[16];
-  GLint viewport[4];
-  glGetFloatv(GL_MODELVIEW_MATRIX, modelView);
-  glGetFloatv(GL_PROJECTION_MATRIX, projection);
-  glGetIntegerv(GL_VIEWPORT, viewport);
-  ViewportWidth = viewport[2];
-  ViewportHeight = viewport[3];
+TScreenProjection::TScreenProjection(const TMatrix& modelView, const TMatrix& projection, int width,
+                                     int height)
+    : ViewportWidth(width), ViewportHeight(height) {
   for (int column = 0; column < 4; ++column)
     for (int row = 0; row < 4; ++row) {
       double sum = 0.0;
@@ -41,12 +33,12 @@ bool TScreenProjection::ReadFromContext() {
                               {modelView[8], modelView[9], modelView[10]}};
   const TColumn target = {-modelView[12], -modelView[13], -modelView[14]};
   const double determinant = Determinant(columns[0], columns[1], columns[2]);
-  if (!std::isfinite(determinant) || determinant == 0.0) return false;
+  if (!std::isfinite(determinant) || determinant == 0.0) return;
   EyeInModel[0] = static_cast<float>(Determinant(target, columns[1], columns[2]) / determinant);
   EyeInModel[1] = static_cast<float>(Determinant(columns[0], target, columns[2]) / determinant);
   EyeInModel[2] = static_cast<float>(Determinant(columns[0], columns[1], target) / determinant);
-  return std::isfinite(EyeInModel[0]) && std::isfinite(EyeInModel[1]) &&
-         std::isfinite(EyeInModel[2]);
+  EyeFound =
+      std::isfinite(EyeInModel[0]) && std::isfinite(EyeInModel[1]) && std::isfinite(EyeInModel[2]);
 }
 
 bool TScreenProjection::NearPlaneCuts(const TVertex& low, const TVertex& high) const {

@@ -166,7 +166,11 @@ void TFrmGL::PrepareCubeDrawing() {
 }
 
 TCubeSet TFrmGL::CopiedCubes() const {
-  return {XCoords, YCoords, ZCoords, CubeCount, CubeEdge, CubeListVersion};
+  // Entry 0 of the copies is never used.
+  const auto cubes = [&](const TCoordArray& coords) {
+    return std::span<const float>(coords.Data() + 1, CubeCount);
+  };
+  return {cubes(XCoords), cubes(YCoords), cubes(ZCoords), CubeEdge, CubeListVersion};
 }
 
 void TFrmGL::FormDestroy() { View->doneCurrent(); }
