@@ -43,8 +43,7 @@ TScreenProjection::TScreenProjection(const TMatrix& modelView, const TMatrix& pr
 
 bool TScreenProjection::NearPlaneCuts(const TVertex& low, const TVertex& high) const {
   for (int corner = 0; corner < 8; ++corner) {
-    const TVertex point = {corner & 1 ? high[0] : low[0], corner & 2 ? high[1] : low[1],
-                           corner & 4 ? high[2] : low[2]};
+    const TVertex point = BoxCorner(low, high, corner);
     const auto& m = ModelViewProjection;
     const double z = m[2] * point[0] + m[6] * point[1] + m[10] * point[2] + m[14];
     const double w = m[3] * point[0] + m[7] * point[1] + m[11] * point[2] + m[15];
@@ -73,8 +72,7 @@ double TScreenProjection::UnitsPerPixelAt(double depth) const {
 double TScreenProjection::FarthestDepth(const TVertex& low, const TVertex& high) const {
   double farthest = -std::numeric_limits<double>::infinity();
   for (int corner = 0; corner < 8; ++corner) {
-    const TVertex point = {corner & 1 ? high[0] : low[0], corner & 2 ? high[1] : low[1],
-                           corner & 4 ? high[2] : low[2]};
+    const TVertex point = BoxCorner(low, high, corner);
     const auto& m = ModelViewProjection;
     farthest = std::max(farthest, m[3] * point[0] + m[7] * point[1] + m[11] * point[2] + m[15]);
   }

@@ -399,7 +399,10 @@ TWalkResult Walk(const TCubeListFixture& fixture, const TFaceBatches& batches, c
   TCoverageMask mask;
   mask.Clear(Width, Height);
   TSentRectangles sent(batches.Rectangles.size());
-  walk.Run(batches, projection, projection.NearPlaneCuts(batches.BoxMin, batches.BoxMax), reach,
+  walk.Run(batches,
+           {.Projection = projection,
+            .NearPlaneCuts = projection.NearPlaneCuts(batches.BoxMin, batches.BoxMax),
+            .Reach = reach},
            mask, sent);
 
   const TCastPicture picture(fixture, batches, view);
