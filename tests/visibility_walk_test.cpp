@@ -252,6 +252,25 @@ class TCastPicture {
     return window;
   }
 
+  // The pixels of the window within `margin` of the rectangle around the
+  // outline.
+  struct TPixelBox {
+    int FirstX, LastX, FirstY, LastY;
+  };
+  static TPixelBox PixelsAround(const std::vector<TPoint2>& outline, double margin) {
+    double left = Width, right = 0, bottom = Height, top = 0;
+    for (const TPoint2& point : outline) {
+      left = std::min(left, point[0]);
+      right = std::max(right, point[0]);
+      bottom = std::min(bottom, point[1]);
+      top = std::max(top, point[1]);
+    }
+    return {std::max(0, static_cast<int>(std::floor(left - margin))),
+            std::min(Width - 1, static_cast<int>(std::ceil(right + margin))),
+            std::max(0, static_cast<int>(std::floor(bottom - margin))),
+            std::min(Height - 1, static_cast<int>(std::ceil(top + margin)))};
+  }
+
   void CastFace(const TCubeListFixture& fixture, const TCell& cell, int axis, int direction) {
     const int line = cell[axis] + (direction > 0 ? 1 : 0);
     TFace face{axis, direction, Batches.GridLines[axis][line], {}, {}};
@@ -271,19 +290,9 @@ class TCastPicture {
 
     const std::vector<TPoint2> outline = Outline(face);
     if (outline.empty()) return;
-    double left = Width, right = 0, bottom = Height, top = 0;
-    for (const TPoint2& point : outline) {
-      left = std::min(left, point[0]);
-      right = std::max(right, point[0]);
-      bottom = std::min(bottom, point[1]);
-      top = std::max(top, point[1]);
-    }
-    const int firstX = std::max(0, static_cast<int>(std::floor(left - 1)));
-    const int lastX = std::min(Width - 1, static_cast<int>(std::ceil(right + 1)));
-    const int firstY = std::max(0, static_cast<int>(std::floor(bottom - 1)));
-    const int lastY = std::min(Height - 1, static_cast<int>(std::ceil(top + 1)));
-    for (int y = firstY; y <= lastY; ++y)
-      for (int x = firstX; x <= lastX; ++x) {
+    const TPixelBox box = PixelsAround(outline, 1.0);
+    for (int y = box.FirstY; y <= box.LastY; ++y)
+      for (int x = box.FirstX; x <= box.LastX; ++x) {
         double depth = 0.0;
         if (!Hit(face, SamplePoint(x, y, 0), depth)) continue;
         const int pixel = y * Width + x;
@@ -304,19 +313,9 @@ class TCastPicture {
     const std::vector<TPoint2> outline = Outline(face);
     if (outline.size() < 3) return false;
     const double within = reach * std::sqrt(2.0) + Tolerance;
-    double left = Width, right = 0, bottom = Height, top = 0;
-    for (const TPoint2& point : outline) {
-      left = std::min(left, point[0]);
-      right = std::max(right, point[0]);
-      bottom = std::min(bottom, point[1]);
-      top = std::max(top, point[1]);
-    }
-    const int firstX = std::max(0, static_cast<int>(std::floor(left - within - 1)));
-    const int lastX = std::min(Width - 1, static_cast<int>(std::ceil(right + within)));
-    const int firstY = std::max(0, static_cast<int>(std::floor(bottom - within - 1)));
-    const int lastY = std::min(Height - 1, static_cast<int>(std::ceil(top + within)));
-    for (int y = firstY; y <= lastY; ++y)
-      for (int x = firstX; x <= lastX; ++x) {
+    const TPixelBox box = PixelsAround(outline, within + 1.0);
+    for (int y = box.FirstY; y <= box.LastY; ++y)
+      for (int x = box.FirstX; x <= box.LastX; ++x) {
         const TPoint2 centre = {x + 0.5, y + 0.5};
         if (Distance(outline, centre) > within) continue;
         // How deep the face's plane lies along the ray through the centre.
