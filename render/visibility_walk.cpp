@@ -258,7 +258,7 @@ inline bool TVisibilityWalk::TRun::ProjectBlockPoint(int point) {
   return (PointsWhole & bit) != 0;
 }
 
-void TVisibilityWalk::TRun::VisitCell(const TCell& cell, int number) {
+inline void TVisibilityWalk::TRun::VisitCell(const TCell& cell, int number) {
   TCellFaces faces;
   if (!FacesThatCanShow(cell, number, faces)) return;
   TCellCorners corners;
@@ -266,8 +266,8 @@ void TVisibilityWalk::TRun::VisitCell(const TCell& cell, int number) {
   OfferCellFaces(cell, number, faces, corners);
 }
 
-bool TVisibilityWalk::TRun::FacesThatCanShow(const TCell& cell, int number,
-                                             TCellFaces& faces) const {
+inline bool TVisibilityWalk::TRun::FacesThatCanShow(const TCell& cell, int number,
+                                                    TCellFaces& faces) const {
   // A face between two cubes shows only from inside the front one, where the
   // near plane cuts it open; most cells have no face that can show at all.
   const TVertex& eye = Projection.Eye();
@@ -291,8 +291,8 @@ bool TVisibilityWalk::TRun::FacesThatCanShow(const TCell& cell, int number,
   return any;
 }
 
-bool TVisibilityWalk::TRun::CellHidden(const TCell& cell, const TCellFaces& faces,
-                                       TCellCorners& corners) {
+inline bool TVisibilityWalk::TRun::CellHidden(const TCell& cell, const TCellFaces& faces,
+                                              TCellCorners& corners) {
   // Only the corners of the faces that can show are needed. Where the near
   // and far planes leave them whole, a cell whose faces lie within a
   // rectangle covered already is done with at once.
@@ -311,8 +311,9 @@ bool TVisibilityWalk::TRun::CellHidden(const TCell& cell, const TCellFaces& face
   return corners.Whole && Mask.BoxHidden(box, Reach);
 }
 
-void TVisibilityWalk::TRun::OfferCellFaces(const TCell& cell, int number, const TCellFaces& faces,
-                                           const TCellCorners& corners) {
+inline void TVisibilityWalk::TRun::OfferCellFaces(const TCell& cell, int number,
+                                                  const TCellFaces& faces,
+                                                  const TCellCorners& corners) {
   TCoverageMask::TPolygon polygon;
   for (int axis = 0; axis < 3; ++axis) {
     const int direction = faces.Directions[axis];
