@@ -10,12 +10,14 @@
 #include <cstdlib>
 
 #include "cube_list.h"
+#include "error_box.h"
 #include "unit2.h"
 #include "window_system.h"
 
 void ResetStartState() {
   ClearCubeList();
   ResetWindowState();
+  ResetErrorBoxPending();
   for (QWidget* widget : QApplication::topLevelWidgets()) {
     QVERIFY2(qobject_cast<TFrmGL*>(widget) == nullptr,
              "a main window of an earlier test is still open");
