@@ -76,7 +76,7 @@ russian=$(grep -cP '^\s*<p xml:lang="ru">$' <<<"$description" || true)
   fail "the description has $english paragraphs in English and $russian in Russian"
 while read -r paragraph; do
   grep -qP '\p{Cyrillic}{3}' <<<"$paragraph" || fail "a Russian paragraph is not in Cyrillic: $paragraph"
-done < <(sed -n '/<p xml:lang="ru">/,/<\/p>/p' <<<"$description" | tr '\n' ' ' | sed 's|</p>|&\n|g' | grep .)
+done < <(sed -n '/<p xml:lang="ru">/,/<\/p>/p' <<<"$description" | tr '\n' ' ' | sed 's|</p>|&\n|g' | grep '\S')
 appstream=$(tail -1 <<<"$report")
 
 # Errors and warnings fail; notes (I:) are shown and pass. --allow-root only
