@@ -7,6 +7,7 @@
 #include "coord_array.h"
 #include "frame_painter.h"
 #include "scene_view_handler.h"
+#include "view_zoom.h"
 
 class TForm2;
 class TGLView;
@@ -107,6 +108,12 @@ class TFrmGL : public QMainWindow, public TSceneViewHandler {
   void CopyCubeCentres();
   // The cubes as copied, for FramePainter.
   TCubeSet CopiedCubes() const;
+  // What the frames may take of memory beyond what is prepared for them, for
+  // the current cube list and client size.
+  std::size_t FrameRoomWanted() const;
+  // Throws std::bad_alloc, before a command changes anything, when the frame
+  // that shows its change, or the error box, would lack its room.
+  void MakeSureOfRoomToRedraw();
   // Runs a change of the cube list (ResetCubes or RefineCubes) and prepares
   // its drawing; when memory runs out the change is taken back and
   // std::bad_alloc passes on.
@@ -126,6 +133,7 @@ class TFrmGL : public QMainWindow, public TSceneViewHandler {
   TColorTriple CubeColor{};
   TColorTriple BackColor{};
   TFramePainter FramePainter;
+  TViewZoom ViewZoom;
 
   QMenuBar* MainMenu1 = nullptr;
   QColorDialog* ColorDialog1 = nullptr;
