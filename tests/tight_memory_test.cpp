@@ -327,7 +327,9 @@ class TightMemoryTest : public QObject {
                      .arg(program.Process.exitStatus() == QProcess::CrashExit ? "signal" : "status")
                      .arg(program.Process.exitCode())
                      .arg(QString::fromLocal8Bit(program.Process.readAllStandardError()))));
-    QVERIFY(program.BoxesShown() <= 1);
+    const int boxes = program.BoxesShown();
+    QVERIFY(boxes <= 1);
+    qInfo(boxes == 0 ? "worked" : "one box");
     program.CloseBoxes();
 
     QVERIFY(program.LiftLimit());

@@ -73,6 +73,8 @@ bool TGLView::SetFrameRoom(std::size_t bytes) {
 
 bool TGLView::FrameRoomHeld() { return FrameRoomBytes == 0 || FrameRoom.Hold(FrameRoomBytes); }
 
+void TGLView::LendFrameRoom() { FrameRoom.Release(); }
+
 template <typename Frame>
 bool TGLView::InFrameRoom(Frame&& frame) {
   if (!FrameRoomHeld()) {

@@ -52,6 +52,9 @@ class TGLView : public QWindow {
   // True when the next frame has its room, held now if it was not. A command
   // that changes the picture asks first.
   bool FrameRoomHeld();
+  // Gives the room back until the next frame, or FrameRoomHeld, holds it
+  // again: for Qt, which cannot fail gracefully either, to show a window in.
+  void LendFrameRoom();
 
   // Paints one frame and presents it, as a repaint request does, and tells
   // what the frame did; a frame that waits for its room tells nothing. The tests and the benchmark

@@ -254,10 +254,13 @@ void TFrmGL::N7Click() {
 
 void TFrmGL::N8Click() {
   MakeSureOfRoomToRedraw();
+  // The dialog's first show makes its native window, icon and all.
+  View->LendFrameRoom();
   Form2->show();
   Form2->raise();
   // A Wayland compositor gives the keyboard to the dialog as it maps.
   if (ProgramActivatesWindows()) Form2->activateWindow();
+  View->FrameRoomHeld();
 }
 
 void TFrmGL::ShowDisplayMode(bool normalView) {
@@ -299,6 +302,7 @@ void TFrmGL::ChangeCubes(void (*change)()) {
 bool TFrmGL::PickColor(TColorTriple& picked) {
   MakeSureOfRoomToRedraw();
   ColorDialog1->setCurrentColor(LastPickedColor);
+  View->LendFrameRoom();
   if (ColorDialog1->exec() != QDialog::Accepted) return false;
   MakeSureOfRoomToRedraw();
   LastPickedColor = ColorDialog1->selectedColor();
