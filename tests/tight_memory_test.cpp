@@ -266,14 +266,7 @@ class TightMemoryTest : public QObject {
 
     TProgram program(Server.Display, std::nullopt);
     QVERIFY2(program.WaitForWindow() != 0, program.Process.readAllStandardError().constData());
-    QImage picture = program.Picture();
-    program.Reset();
-    picture = program.SettledPicture(picture);
-    for (int level = 1; level <= 3; ++level) {
-      program.Refine();
-      picture = program.SettledPicture(picture);
-    }
-    QVERIFY2(picture == LevelThree, "level 3 was not reached");
+    QVERIFY2(program.ReachLevel(3) == LevelThree, "level 3 was not reached");
 
     QVERIFY(program.Limit(program.AddressSpaceBytes() + headroom * Megabyte));
     program.Refine();

@@ -16,7 +16,8 @@ class QColorDialog;
 class QMenuBar;
 
 // Pending zoom, applied as one uniform scale at the next frame and then set
-// back to 1. Extended precision.
+// back to 1. Extended precision. The frame folds it into the zoom of the view
+// (TViewZoom), which the model-view matrix follows as far as it can hold it.
 extern long double ZoomFactor;
 
 // Display mode: True draws filled cubes, False only their visible edges.
