@@ -383,6 +383,8 @@ bool TVisibilityWalk::TRun::BlockHidden(const TCell& first, int side) const {
     TCoverageMask::TBox box;
     for (const auto& corner : corners) box.Add(corner);
     if (Mask.BoxHidden(box, Reach)) return true;
+    // Corners the mask cannot place would not even sort.
+    if (!box.Representable) return false;
     Outline(corners, polygon);
     return Mask.Hidden(TCoverageMask::TShape(polygon), Reach);
   }

@@ -12,9 +12,21 @@
 #include "scene_view_handler.h"
 #include "virtual_key.h"
 
+namespace {
+
+constexpr int FrameRoomRetryMilliseconds = 250;
+
+}  // namespace
+
 TGLView::TGLView(TSceneViewHandler& handler) : Handler(handler) {
   setObjectName("GLViewSurface");
   setSurfaceType(QSurface::OpenGLSurface);
+  FrameRoomRetry.setInterval(FrameRoomRetryMilliseconds);
+  connect(&FrameRoomRetry, &QTimer::timeout, this, [this] {
+    if (!FrameRoomHeld()) return;
+    FrameRoomRetry.stop();
+    requestUpdate();
+  });
 }
 
 QSurfaceFormat TGLView::SceneSurfaceFormat() {
@@ -53,25 +65,54 @@ bool TGLView::makeCurrent() { return ContextCreated && Context.makeCurrent(this)
 
 void TGLView::doneCurrent() { Context.doneCurrent(); }
 
+bool TGLView::SetFrameRoom(std::size_t bytes) {
+  FrameRoomBytes = bytes;
+  FrameRoom.Release();
+  return FrameRoomHeld();
+}
+
+bool TGLView::FrameRoomHeld() { return FrameRoomBytes == 0 || FrameRoom.Hold(FrameRoomBytes); }
+
+void TGLView::LendFrameRoom() { FrameRoom.Release(); }
+
+template <typename Frame>
+bool TGLView::InFrameRoom(Frame&& frame) {
+  if (!FrameRoomHeld()) {
+    FrameRoomRetry.start();
+    return false;
+  }
+  FrameRoom.Release();
+  frame();
+  // What the renderer kept of it is its own now; the next frame waits if the
+  // rest is not enough.
+  FrameRoomHeld();
+  return true;
+}
+
 TFrameReport TGLView::PaintNow(TCubeDrawing drawing) {
-  const TFrameReport report = DrawFrame(drawing);
-  Present();
+  TFrameReport report;
+  InFrameRoom([&] {
+    report = DrawFrame(drawing);
+    Present();
+  });
   return report;
 }
 
 QImage TGLView::grabFramebuffer(TCubeDrawing drawing) {
   if (!makeCurrent()) return {};
-  DrawFrame(drawing);
   QImage picture(ClientWidth(), ClientHeight(), QImage::Format_RGBX8888);
-  if (!picture.isNull()) {
-    // Rows of four bytes need no padding; OpenGL hands them over bottom row first.
-    glReadPixels(0, 0, picture.width(), picture.height(), GL_RGBA, GL_UNSIGNED_BYTE,
-                 picture.bits());
-    picture.mirror();
-    picture.setDevicePixelRatio(devicePixelRatio());
-  }
-  Present();
-  return picture;
+  const bool drawn = InFrameRoom([&] {
+    DrawFrame(drawing);
+    if (!picture.isNull()) {
+      // Rows of four bytes need no padding; OpenGL hands them over bottom row first.
+      glReadPixels(0, 0, picture.width(), picture.height(), GL_RGBA, GL_UNSIGNED_BYTE,
+                   picture.bits());
+      picture.mirror();
+      picture.setDevicePixelRatio(devicePixelRatio());
+    }
+    Present();
+  });
+  return drawn ? picture : QImage();
 }
 
 TFrameReport TGLView::DrawFrame(TCubeDrawing drawing) {

@@ -3,8 +3,10 @@
 #include <QImage>
 #include <QOpenGLContext>
 #include <QSurfaceFormat>
+#include <QTimer>
 #include <QWindow>
 
+#include "address_room.h"
 #include "frame_report.h"
 
 class TSceneViewHandler;
@@ -39,9 +41,24 @@ class TGLView : public QWindow {
   bool makeCurrent();
   void doneCurrent();
 
+  // The room the renderer may take while it draws and presents a frame: its
+  // buffers for the window's size, the code it compiles for a new drawing
+  // state, the storage for what a frame sends. It cannot fail gracefully
+  // when memory runs out, so the room is held between frames and given back
+  // to it for the time of each frame. A frame whose room cannot be held
+  // waits, and is drawn as soon as the room can be held again. Sets how much
+  // the room holds; false when that much cannot be held now.
+  bool SetFrameRoom(std::size_t bytes);
+  // True when the next frame has its room, held now if it was not. A command
+  // that changes the picture asks first.
+  bool FrameRoomHeld();
+  // Gives the room back until the next frame, or FrameRoomHeld, holds it
+  // again: for Qt, which cannot fail gracefully either, to show a window in.
+  void LendFrameRoom();
+
   // Paints one frame and presents it, as a repaint request does, and tells
-  // what the frame did. The tests and the benchmark may ask for the reference
-  // drawing of the cubes instead of the batched one the program draws.
+  // what the frame did; a frame that waits for its room tells nothing. The tests and the benchmark
+  // may ask for the reference drawing of the cubes instead of the batched one the program draws.
   TFrameReport PaintNow(TCubeDrawing drawing = TCubeDrawing::Batched);
   // Paints one frame and reads it back, in device pixels, before presenting it.
   QImage grabFramebuffer(TCubeDrawing drawing = TCubeDrawing::Batched);
@@ -63,9 +80,17 @@ class TGLView : public QWindow {
   void CreateContext();
   TFrameReport DrawFrame(TCubeDrawing drawing);
   void Present();
+  // Runs `frame` with the frame room given back to the renderer; false,
+  // without running it, when the room cannot be held.
+  template <typename Frame>
+  bool InFrameRoom(Frame&& frame);
 
   TSceneViewHandler& Handler;
   QOpenGLContext Context;
   bool ContextCreated = false;
   bool AltAlone = false;  // Alt is down and no other key came since
+  TAddressRoom FrameRoom;
+  std::size_t FrameRoomBytes = 0;
+  // Looks again, while a frame waits for its room, whether it can be held.
+  QTimer FrameRoomRetry;
 };
