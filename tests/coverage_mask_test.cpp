@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -67,9 +68,26 @@ TEST(CoverageMask, FlatAndOutsideShapesAreHidden) {
   EXPECT_TRUE(
       mask.Hidden(TCoverageMask::TShape(Polygon({{1.0f, 1.0f}, {7.0f, 7.0f}, {4.0f, 4.0f}})), 0.0));
   EXPECT_TRUE(mask.Hidden(Square(9.0f, 2.0f, 20.0f, 6.0f), 0.0));
-  EXPECT_TRUE(mask.Hidden(Square(-1e9f, -1e9f, -5.0f, 1e9f), 0.0));
+  EXPECT_TRUE(mask.Hidden(Square(-1e6f, -1e6f, -5.0f, 1e6f), 0.0));
   // One reaching into the window from far outside it shows.
-  EXPECT_FALSE(mask.Hidden(Square(-1e9f, -1e9f, 1.0f, 1e9f), 0.0));
+  EXPECT_FALSE(mask.Hidden(Square(-1e6f, -1e6f, 1.0f, 1e6f), 0.0));
+}
+
+TEST(CoverageMask, CornersItCannotPlaceShowAndCoverNothing) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float infinity = std::numeric_limits<float>::infinity();
+  const TCoverageMask::TShape shapes[] = {
+      Square(-1e9f, -1e9f, -5.0f, 1e9f),
+      Square(nan, 1.0f, 4.0f, 4.0f),
+      Square(1.0f, 1.0f, infinity, 4.0f),
+  };
+  for (const auto& shape : shapes) {
+    TCoverageMask mask;
+    mask.Clear(8, 8);
+    EXPECT_FALSE(mask.Hidden(shape, 0.0));
+    mask.Cover(shape, 0.0);
+    EXPECT_FALSE(mask.Hidden(Square(0.0f, 0.0f, 8.0f, 8.0f), 0.0));
+  }
 }
 
 TEST(CoverageMask, RowsLongerThanOneWord) {
