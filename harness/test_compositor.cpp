@@ -82,19 +82,26 @@ bool TTestCompositor::Start() {
   if (!RuntimeFolder.isValid()) return false;
   QProcessEnvironment environment = HelperEnvironment();
   environment.insert("XDG_RUNTIME_DIR", RuntimeFolder.path());
-  QStringList arguments = {"--socket=" + SocketName,
-                           "--no-config",
-                           "--idle-time=0",
-                           "--width=1600",
-                           "--height=1200",
-                           "--use-pixman",
-                           "--log=" + RuntimeFolder.filePath("compositor.log")};
-  arguments << (StartingXDisplay().isEmpty() ? "--backend=headless-backend.so"
-                                             : "--backend=x11-backend.so");
   Compositor.setProcessEnvironment(environment);
   Compositor.setStandardOutputFile(QProcess::nullDevice());
-  Compositor.setStandardErrorFile(QProcess::nullDevice());
-  Compositor.start(RequestedCompositor(), arguments);
+  Compositor.setStandardErrorFile(RuntimeFolder.filePath("compositor.log"));
+  if (RequestedCompositor() == "mutter") {
+    // GNOME's compositor wants a session bus of its own and draws in a window
+    // of the X display; it cannot run headless.
+    Compositor.start("dbus-run-session", {"--", "mutter", "--nested", "--wayland", "--no-x11",
+                                          "--wayland-display=" + SocketName});
+  } else {
+    QStringList arguments = {"--socket=" + SocketName,
+                             "--no-config",
+                             "--idle-time=0",
+                             "--width=1600",
+                             "--height=1200",
+                             "--use-pixman",
+                             "--log=" + RuntimeFolder.filePath("compositor.log")};
+    arguments << (StartingXDisplay().isEmpty() ? "--backend=headless-backend.so"
+                                               : "--backend=x11-backend.so");
+    Compositor.start(RequestedCompositor(), arguments);
+  }
   if (!Compositor.waitForStarted()) return false;
 
   const QString socketPath = RuntimeFolder.filePath(SocketName);

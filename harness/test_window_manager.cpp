@@ -37,7 +37,9 @@ TTestWindowManager::TTestWindowManager() {
   Manager.setProcessEnvironment(environment);
   Manager.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   Manager.setStandardOutputFile(QProcess::nullDevice());
-  Manager.start(RequestedManager(), {});
+  QStringList command = QProcess::splitCommand(RequestedManager());
+  const QString program = command.takeFirst();
+  Manager.start(program, command);
   IsReady = Manager.waitForStarted() && WaitForManager();
   if (!IsReady)
     std::fprintf(stderr, "window manager %s does not manage the display\n",
