@@ -87,7 +87,9 @@ bool TTestCompositor::Start() {
   Compositor.setStandardErrorFile(RuntimeFolder.filePath("compositor.log"));
   if (RequestedCompositor() == "mutter") {
     // GNOME's compositor wants a session bus of its own and draws in a window
-    // of the X display; it cannot run headless.
+    // of the X display, as large as weston's screen; it cannot run headless.
+    environment.insert("MUTTER_DEBUG_DUMMY_MODE_SPECS", "1600x1200");
+    Compositor.setProcessEnvironment(environment);
     Compositor.start("dbus-run-session", {"--", "mutter", "--nested", "--wayland", "--no-x11",
                                           "--wayland-display=" + SocketName});
   } else {
@@ -133,6 +135,19 @@ bool PressKeyOnKeyboard(const char* key) {
   typist.start("xdotool", {"key", key});
   return typist.waitForFinished(KeyMilliseconds) && typist.exitStatus() == QProcess::NormalExit &&
          typist.exitCode() == 0;
+}
+
+bool ParkPointer() {
+  const QString display = PhysicalXDisplay();
+  if (display.isEmpty()) return false;
+  QProcess mover;
+  QProcessEnvironment environment = HelperEnvironment();
+  environment.insert("DISPLAY", display);
+  mover.setProcessEnvironment(environment);
+  // The server keeps the pointer on the screen: past the corner is the corner.
+  mover.start("xdotool", {"mousemove", "100000", "100000"});
+  return mover.waitForFinished(KeyMilliseconds) && mover.exitStatus() == QProcess::NormalExit &&
+         mover.exitCode() == 0;
 }
 
 QImage PhysicalScreen() {

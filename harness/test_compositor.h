@@ -45,6 +45,10 @@ QString PhysicalXDisplay();
 // keyboard. False when there is no keyboard to press it on.
 bool PressKeyOnKeyboard(const char* key);
 
+// Moves the physical pointer to the bottom-right corner of the screen, away
+// from where windows open. False when there is no pointer to move.
+bool ParkPointer();
+
 // What the physical screen shows, read from the X server; null when there is
 // no X display behind the screen.
 QImage PhysicalScreen();

@@ -170,6 +170,14 @@ bool StackedAbove(const QWidget& upper, const QWidget& lower) {
   return upperIndex >= 0 && lowerIndex >= 0 && upperIndex > lowerIndex;
 }
 
+bool ManagerSupports(const char* hint) {
+  const Atom wanted = AtomNamed(hint);
+  for (unsigned long supported :
+       PropertyItems(DefaultRootWindow(Connection()), "_NET_SUPPORTED", XA_ATOM))
+    if (supported == wanted) return true;
+  return false;
+}
+
 bool RequestFrameExtents(QWidget& window) {
   Display* display = Connection();
   XEvent request{};
@@ -185,8 +193,36 @@ bool RequestFrameExtents(QWidget& window) {
   });
 }
 
+void MoveFrameAsUser(const QWidget& window, QPoint topLeft) {
+  Display* display = Connection();
+  const qreal ratio = window.devicePixelRatioF();
+  XEvent request{};
+  request.xclient.type = ClientMessage;
+  request.xclient.window = XWindowOf(window);
+  request.xclient.message_type = AtomNamed("_NET_MOVERESIZE_WINDOW");
+  request.xclient.format = 32;
+  // North-west gravity (the frame's corner), x and y given, from a pager:
+  // what a person dragging the title bar or a taskbar asks for.
+  constexpr long NorthWest = 1, XGiven = 1 << 8, YGiven = 1 << 9, FromPager = 2 << 12;
+  request.xclient.data.l[0] = NorthWest | XGiven | YGiven | FromPager;
+  request.xclient.data.l[1] = qRound(topLeft.x() * ratio);
+  request.xclient.data.l[2] = qRound(topLeft.y() * ratio);
+  XSendEvent(display, DefaultRootWindow(display), False,
+             SubstructureRedirectMask | SubstructureNotifyMask, &request);
+  XFlush(display);
+}
+
 QRect FrameOnScreen(const QWidget& window) {
-  return Logical(RootGeometry(TopLevelAncestor(XWindowOf(window))), window);
+  const Window client = XWindowOf(window);
+  // Some managers' frame windows reach past the frame a person sees, with
+  // borders that only catch the pointer for resizing; the frame they publish
+  // is the one seen.
+  const auto published = PropertyItems(client, "_NET_FRAME_EXTENTS", XA_CARDINAL);
+  if (published.size() != 4) return Logical(RootGeometry(TopLevelAncestor(client)), window);
+  const QRect inside = RootGeometry(client);
+  return Logical(inside.adjusted(-static_cast<int>(published[0]), -static_cast<int>(published[2]),
+                                 static_cast<int>(published[1]), static_cast<int>(published[3])),
+                 window);
 }
 
 QRect SettledFrameOnScreen(const QWidget& window, const QRect& expected) {

@@ -56,6 +56,12 @@ bool TOuterFrameKeeper::eventFilter(QObject* watched, QEvent* event) {
   // Sent before the window is mapped: the manager can still be asked for the
   // frame it will give it.
   if (type == QEvent::Show && !Fitted) AskFrameBeforeMap(Window);
+  // A window shown again where it stood when hidden is placed there before it
+  // maps: some managers place a window mapped again by where its frame was.
+  if (type == QEvent::Hide)
+    StoodWhereFittedWhenHidden = Fitted && StandsWhereFitted(WindowFrameMargins(Window));
+  if (type == QEvent::Show && StoodWhereFittedWhenHidden && ProgramPlacesWindows())
+    Window.setGeometry(FittedClient);
   // Where the program draws the frame itself, it is known only once painted
   // or activated.
   if (type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize ||
@@ -70,7 +76,7 @@ void TOuterFrameKeeper::Follow(QEvent::Type news) {
   const QMarginsF frame = WindowFrameMargins(Window);
   if (!Fitted) {
     Fit(frame);
-  } else if (frame != FittedFrame && !frame.isNull() && StandsWhereFitted()) {
+  } else if (frame != FittedFrame && !frame.isNull() && StandsWhereFitted(frame)) {
     // Null margins after a decorated fit only mean that the manager has not
     // yet published the frame of a window shown again.
     Fit(frame);
@@ -91,12 +97,12 @@ QRect TOuterFrameKeeper::WantedFrame(const QMarginsF& frame) const {
 
 // Managers place the decoration differently: some keep the client area where
 // it was asked for and put the frame around it, others put the frame there.
-bool TOuterFrameKeeper::StandsWhereFitted() const {
+bool TOuterFrameKeeper::StandsWhereFitted(const QMarginsF& frame) const {
   if (!Near(Window.size(), FittedClient.size())) return false;
   // Where the compositor places windows, their place says nothing of the user.
   if (!ProgramPlacesWindows()) return true;
   const QPoint frameCorner =
-      Window.geometry().topLeft() - QPointF(FittedFrame.left(), FittedFrame.top()).toPoint();
+      Window.geometry().topLeft() - QPointF(frame.left(), frame.top()).toPoint();
   return Near(Window.geometry().topLeft(), FittedClient.topLeft()) ||
          Near(frameCorner, FittedOuter.topLeft());
 }

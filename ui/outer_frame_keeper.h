@@ -38,7 +38,8 @@ class TOuterFrameKeeper : public QObject, public QAbstractNativeEventFilter {
   void Follow(QEvent::Type news);
   // Where the outer frame belongs when the decoration is `frame`.
   QRect WantedFrame(const QMarginsF& frame) const;
-  bool StandsWhereFitted() const;
+  // Whether the window, now framed by `frame`, still stands where it was fitted.
+  bool StandsWhereFitted(const QMarginsF& frame) const;
   void Fit(const QMarginsF& frame);
 
   QWidget& Window;
@@ -49,4 +50,5 @@ class TOuterFrameKeeper : public QObject, public QAbstractNativeEventFilter {
   QMarginsF FittedFrame;
   QRect FittedOuter;
   QRect FittedClient;
+  bool StoodWhereFittedWhenHidden = false;
 };
