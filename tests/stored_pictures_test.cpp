@@ -7,7 +7,7 @@
 // The stored pictures are the cube-by-cube drawing of the program as it was
 // when they were made, with Mesa's software renderer under Xvfb. After a
 // change meant to change the picture, draw them again with
-//   ZELVRA_STORE_PICTURES=1 scripts/with-display build/tests/stored_pictures_test
+//   ZELVRA_STORE_PICTURES=1 scripts/with-display build-test/tests/stored_pictures_test
 // and look at every one of them before committing them.
 #include <QDir>
 #include <iterator>
