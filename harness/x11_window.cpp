@@ -201,12 +201,16 @@ void MoveFrameAsUser(const QWidget& window, QPoint topLeft) {
   request.xclient.window = XWindowOf(window);
   request.xclient.message_type = AtomNamed("_NET_MOVERESIZE_WINDOW");
   request.xclient.format = 32;
-  // North-west gravity (the frame's corner), x and y given, from a pager:
-  // what a person dragging the title bar or a taskbar asks for.
-  constexpr long NorthWest = 1, XGiven = 1 << 8, YGiven = 1 << 9, FromPager = 2 << 12;
-  request.xclient.data.l[0] = NorthWest | XGiven | YGiven | FromPager;
-  request.xclient.data.l[1] = qRound(topLeft.x() * ratio);
-  request.xclient.data.l[2] = qRound(topLeft.y() * ratio);
+  // Static gravity: the place given is the client's, which managers read
+  // alike (they read a frame corner differently); from a pager, as a taskbar
+  // or a person's drag asks.
+  constexpr long Static = 10, XGiven = 1 << 8, YGiven = 1 << 9, FromPager = 2 << 12;
+  const auto frame = PropertyItems(XWindowOf(window), "_NET_FRAME_EXTENTS", XA_CARDINAL);
+  const long left = frame.size() == 4 ? static_cast<long>(frame[0]) : 0;
+  const long top = frame.size() == 4 ? static_cast<long>(frame[2]) : 0;
+  request.xclient.data.l[0] = Static | XGiven | YGiven | FromPager;
+  request.xclient.data.l[1] = qRound(topLeft.x() * ratio) + left;
+  request.xclient.data.l[2] = qRound(topLeft.y() * ratio) + top;
   XSendEvent(display, DefaultRootWindow(display), False,
              SubstructureRedirectMask | SubstructureNotifyMask, &request);
   XFlush(display);
