@@ -3,5 +3,6 @@
 
 int main(int, char* argv[]) {
   OpenClosedStandardStreams();
+  IgnoreClosedPipes();
   return RunProgram(argv[0]);
 }

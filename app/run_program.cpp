@@ -5,6 +5,7 @@
 
 #include "process_set_up.h"
 #include "room_to_start.h"
+#include "scale_factor_check.h"
 #include "start_up_check.h"
 #include "zelvra.h"
 
@@ -12,6 +13,10 @@ int RunProgram(char* programPath) {
   ShareOneHeap();
   if (!RoomToStart()) {
     TStartUpCheck::Tell(OutOfMemoryToStart());
+    return 1;
+  }
+  if (const QString problem = ScaleFactorProblem(); !problem.isEmpty()) {
+    TStartUpCheck::Tell(problem);
     return 1;
   }
   PrepareGraphics();

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 
 #include <cerrno>
+#include <csignal>
 
 void OpenClosedStandardStreams() {
   for (int stream = 0; stream <= 2; ++stream) {
@@ -11,3 +12,5 @@ void OpenClosedStandardStreams() {
     open("/dev/null", O_RDWR);
   }
 }
+
+void IgnoreClosedPipes() { std::signal(SIGPIPE, SIG_IGN); }

@@ -144,8 +144,8 @@ struct TLevelTimings {
   double Frame;       // median over every frame of every view, presenting included
   double WorstFrame;  // the slowest view's median
   std::string WorstView;
-  double Sorting;  // median time a frame spends deciding what to send
-  double Drawing;  // median frame without presenting
+  double Deciding;  // median time a frame spends deciding what to send
+  double Drawing;   // median frame without presenting
 };
 
 // The batched drawing, `frames` frames per view after one that takes up the
@@ -153,7 +153,7 @@ struct TLevelTimings {
 TLevelTimings BatchedMilliseconds(TFrmGL& form, const std::vector<TBenchView>& views, int frames) {
   TLevelTimings timings{0.0, -1.0, "", 0.0, 0.0};
   std::vector<double> frameTimes;
-  std::vector<double> sortingTimes;
+  std::vector<double> decidingTimes;
   std::vector<double> drawingTimes;
   for (const TBenchView& view : views) {
     SetSceneView(form, view.View);
@@ -162,7 +162,7 @@ TLevelTimings BatchedMilliseconds(TFrmGL& form, const std::vector<TBenchView>& v
     for (int frame = 0; frame < frames; ++frame) {
       const TTimedFrame timed = TimedFrame(form);
       viewTimes.push_back(timed.Milliseconds);
-      sortingTimes.push_back(timed.Report.DecidingMilliseconds);
+      decidingTimes.push_back(timed.Report.DecidingMilliseconds);
       drawingTimes.push_back(DrawingMilliseconds(form));
     }
     frameTimes.insert(frameTimes.end(), viewTimes.begin(), viewTimes.end());
@@ -173,7 +173,7 @@ TLevelTimings BatchedMilliseconds(TFrmGL& form, const std::vector<TBenchView>& v
     }
   }
   timings.Frame = Median(frameTimes);
-  timings.Sorting = Median(sortingTimes);
+  timings.Deciding = Median(decidingTimes);
   timings.Drawing = Median(drawingTimes);
   return timings;
 }
@@ -261,18 +261,17 @@ struct TLevelRectangles {
   std::string WorstShownOnlyView;
 };
 
-// The cube list as the window copies it, for the counter's own batches.
-TCoordArray CountedXs;
-TCoordArray CountedYs;
-TCoordArray CountedZs;
-
+// The counter builds its own batches from the cube list, as the window does.
 void PrepareCounter(TVisibleRectangleCounter& counter) {
-  for (int i = 1; i <= CubeCount; ++i) {
-    CountedXs[i] = CubeCentres[i].x;
-    CountedYs[i] = CubeCentres[i].y;
-    CountedZs[i] = CubeCentres[i].z;
+  std::vector<float> xs(CubeCount);
+  std::vector<float> ys(CubeCount);
+  std::vector<float> zs(CubeCount);
+  for (int i = 0; i < CubeCount; ++i) {
+    xs[i] = CubeCentres[i + 1].x;
+    ys[i] = CubeCentres[i + 1].y;
+    zs[i] = CubeCentres[i + 1].z;
   }
-  counter.Prepare({CountedXs, CountedYs, CountedZs, CubeCount, CubeEdge, CubeListVersion});
+  counter.Prepare({xs, ys, zs, CubeEdge, CubeListVersion});
 }
 
 // In every view, the rectangles the batched frame sends and those it really
@@ -400,10 +399,10 @@ TLevelResult MeasureLevel(TFrmGL& form, int level, const std::vector<TBenchView>
 
 void PrintTimingRow(int level, const TLevelResult& result, double levelZeroFrame) {
   const TLevelTimings& batched = result.Batched;
-  std::printf("%-5d %7d %6d/%6d %8.1f %8.1f %8.1f %-9s %7.1f %8.1f %8.1f %8.1f %10.1f %8s\n", level,
+  std::printf("%-5d %7d %6d/%6d %8.1f %8.1f %8.1f %-9s %7.1f %9.1f %8.1f %8.1f %10.1f %8s\n", level,
               CubeCount, 6 * CubeCount, result.BaseSent, result.Reference, batched.Frame,
               batched.WorstFrame, batched.WorstView.c_str(), result.Reference / batched.WorstFrame,
-              batched.Sorting, batched.Drawing, batched.Frame / levelZeroFrame, result.Rebuild,
+              batched.Deciding, batched.Drawing, batched.Frame / levelZeroFrame, result.Rebuild,
               PeakMegabytesShowing(level).c_str());
   std::fflush(stdout);
 }
@@ -413,7 +412,7 @@ void PrintTables(const std::vector<std::string>& rectangleRows,
   std::printf(
       "\nfaces sent: reference / batched rectangles, base view; ref ms: reference, base view; "
       "fast ms: batched, median over every view; worst ms, view: the slowest view's median; "
-      "ratio: ref ms over worst ms; sort ms: deciding what to send; draw ms: the frame without "
+      "ratio: ref ms over worst ms; decide ms: deciding what to send; draw ms: the frame without "
       "presenting; vs lvl 0: fast ms over level 0's; peak MB: a fresh viewer showing that level "
       "in every view and mode; sent/vis: rectangles the frame sends / those a picture of "
       "rectangle numbers shows (at least 1), base view and the view with the largest ratio; "
@@ -495,9 +494,9 @@ int main(int argc, char* argv[]) {
     return RepeatFrames(form, arguments[2].toInt(), views, arguments[3].toStdString(),
                         arguments[4].toInt());
   const double floor = MeasureFloor(form, views);
-  std::printf("%-5s %7s %13s %8s %8s %8s %-9s %7s %8s %8s %8s %10s %8s\n", "level", "cubes",
-              "faces sent", "ref ms", "fast ms", "worst ms", "view", "ratio", "sort ms", "draw ms",
-              "vs lvl 0", "rebuild ms", "peak MB");
+  std::printf("%-5s %7s %13s %8s %8s %8s %-9s %7s %9s %8s %8s %10s %8s\n", "level", "cubes",
+              "faces sent", "ref ms", "fast ms", "worst ms", "view", "ratio", "decide ms",
+              "draw ms", "vs lvl 0", "rebuild ms", "peak MB");
   auto counter = std::make_unique<TVisibleRectangleCounter>();
   std::vector<std::string> rectangleRows;
   std::vector<std::string> pictureRows;

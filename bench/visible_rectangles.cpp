@@ -75,7 +75,7 @@ void TVisibleRectangleCounter::GatherShownSides() {
         const int side = direction > 0 ? 1 : 0;
         if (!SideSeen[i * 2 + side]) continue;
         for (int corner : direction > 0 ? UpOrder : DownOrder)
-          ShownQuads[tile.Axis * 2 + side].push_back(corners[corner]);
+          ShownQuads[TFaceBatches::FaceIndex(tile.Axis, direction)].push_back(corners[corner]);
       }
     }
   }

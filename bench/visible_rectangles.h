@@ -34,5 +34,5 @@ class TVisibleRectangleCounter {
   // Per side of each rectangle (rectangle * 2 + 1 for the side its plane's
   // normal points to): whether the view last counted shows it.
   std::vector<bool> SideSeen;
-  std::array<std::vector<TVertex>, 6> ShownQuads;  // by normal: axis * 2 + (direction > 0)
+  std::array<std::vector<TVertex>, 6> ShownQuads;  // by normal: TFaceBatches::FaceIndex
 };

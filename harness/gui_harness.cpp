@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "cube_list.h"
+#include "error_box.h"
 #include "unit2.h"
 #include "window_frame.h"
 #include "window_system.h"
@@ -17,6 +18,7 @@
 void ResetStartState() {
   ClearCubeList();
   ResetWindowState();
+  ResetErrorBoxPending();
   for (QWidget* widget : QApplication::topLevelWidgets()) {
     QVERIFY2(qobject_cast<TFrmGL*>(widget) == nullptr,
              "a main window of an earlier test is still open");

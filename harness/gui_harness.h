@@ -18,8 +18,8 @@
 // real main window under X (Xvfb in CI).
 
 // Puts the program back as it starts, for the start of each test, through the
-// model's and the main window's own resets: ClearCubeList and
-// ResetWindowState. The window's colours, its display-mode dialog (hidden,
+// model's, the main window's and the error box's own resets: ClearCubeList,
+// ResetWindowState and ResetErrorBoxPending. The window's colours, its display-mode dialog (hidden,
 // normal view chosen) and its view start anew with each window ShowNewWindow
 // makes; a main window or dialog left over from an earlier test would carry
 // its state over, so finding one fails the test.

@@ -28,9 +28,12 @@ double MillisecondsSince(std::chrono::steady_clock::time_point start) {
 // which the renderer snaps vertices, far below a whole pixel.
 constexpr double OverlapPixels = 1.0 / 32;
 
-// How far, in pixels, what a face sends can reach outside it: the widening
-// above and the renderer's snapping of vertices to 1/256 pixel; a line along
-// an edge lights pixels up to half a pixel away besides.
+// How far, in pixels, what the frame draws for a face can reach outside it,
+// for the walk. Filled faces need none: the widening reaches past a face only
+// over faces of the same cubes that the walk offers on their own, and the
+// coverage record leaves uncovered the pixels whose centres lie within the
+// renderer's snapping of vertices (1/256 pixel) of a face's edge. A line
+// along an edge lights pixels up to half a pixel away, and a little more.
 constexpr double FaceReachPixels = 0.0;
 constexpr double EdgeReachPixels = 0.5 + 1.0 / 16;
 
@@ -39,7 +42,16 @@ constexpr double EdgeReachPixels = 0.5 + 1.0 / 16;
 // rest is decided.
 constexpr std::size_t CornersSentWhileDeciding = 4096;
 
-int NormalIndex(int axis, int direction) { return axis * 2 + (direction > 0 ? 1 : 0); }
+// Where the current context's matrices and viewport put points of the model.
+TScreenProjection ReadProjection() {
+  TScreenProjection::TMatrix modelView;
+  TScreenProjection::TMatrix projection;
+  GLint viewport[4];
+  glGetFloatv(GL_MODELVIEW_MATRIX, modelView.data());
+  glGetFloatv(GL_PROJECTION_MATRIX, projection.data());
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  return {modelView, projection, viewport[2], viewport[3]};
+}
 
 }  // namespace
 
@@ -64,7 +76,7 @@ void TBatchedPainter::ReserveFrameStorage(const TFaceBatches& batches) {
   for (const TFaceTile& tile : batches.Tiles) {
     for (int direction : {-1, 1})
       if (tile.Direction != -direction)
-        quadCorners[NormalIndex(tile.Axis, direction)] += 4 * tile.RectangleCount;
+        quadCorners[TFaceBatches::FaceIndex(tile.Axis, direction)] += 4 * tile.RectangleCount;
     for (int i = tile.FirstRectangle; i < tile.FirstRectangle + tile.RectangleCount; ++i) {
       const TGridRectangle& rectangle = batches.Rectangles[i];
       lineEnds += 2 * ((rectangle.Q1 - rectangle.Q0 + 1) + (rectangle.P1 - rectangle.P0 + 1));
@@ -74,12 +86,54 @@ void TBatchedPainter::ReserveFrameStorage(const TFaceBatches& batches) {
   VisibleLines.reserve(lineEnds);
 }
 
+// One frame's gathering and sending: told by the walk of each rectangle that
+// shows, it adds its faces, and edges when only those are drawn, to the
+// painter's arrays, and sends the filled faces in parts while the walk goes
+// on, so that the renderer's threads draw them meanwhile.
+class TBatchedPainter::TFrame final : public TVisibilityWalk::TListener {
+ public:
+  TFrame(TBatchedPainter& painter, const TScreenProjection& projection, bool withEdges)
+      : Painter(painter),
+        Batches(painter.Batches),
+        Eye(projection.Eye()),
+        WithEdges(withEdges),
+        Overlap(static_cast<float>(
+            OverlapPixels *
+            projection.UnitsPerPixelAt(projection.FarthestDepth(Batches.BoxMin, Batches.BoxMax)))) {
+    for (std::vector<TVertex>& quads : Painter.VisibleQuads) quads.clear();
+    Painter.VisibleLines.clear();
+    Painter.QuadCornersSent = {};
+  }
+
+  void RectangleShows(std::int32_t tile, std::int32_t rectangle) override;
+  // Sends the faces gathered since they were last sent.
+  void SendNewFaces();
+  void SendEdges() { SendLinesInParts(Painter.VisibleLines); }
+  // Time spent sending while the walk went on.
+  double SendingMilliseconds() const { return SentWhileDeciding; }
+
+ private:
+  // Adds the rectangle of the tile, looking along `direction`, to what the
+  // frame sends.
+  void AddRectangle(const TFaceTile& tile, int direction, const TGridRectangle& rectangle);
+  void AddEdges(int axis, float position, const TGridRectangle& rectangle);
+
+  TBatchedPainter& Painter;
+  const TFaceBatches& Batches;
+  const TVertex Eye;
+  const bool WithEdges;
+  const float Overlap;                 // how far a rectangle sent reaches past its faces
+  std::size_t QuadCornersWaiting = 0;  // gathered but not yet sent, all normals
+  double SentWhileDeciding = 0.0;
+};
+
 TFrameReport TBatchedPainter::Draw(const TCubeSet& cubes, TColorTriple cubeColor, bool filled) {
   TFrameReport report;
-  if (cubes.Count == 0) return report;
+  if (cubes.Count() == 0) return report;
 
-  if (PreparedCubes != cubes || !Batches.OnGrid || !Projection.ReadFromContext() ||
-      !Mask.Fits(Projection.Width(), Projection.Height())) {
+  const TScreenProjection projection = ReadProjection();
+  if (PreparedCubes != cubes || !Batches.OnGrid || !projection.HasEye() ||
+      !Mask.Fits(projection.Width(), projection.Height())) {
     report.Path = TCubeDrawing::Reference;
     DrawCubesReference(cubes, cubeColor, filled);
     return report;
@@ -88,57 +142,49 @@ TFrameReport TBatchedPainter::Draw(const TCubeSet& cubes, TColorTriple cubeColor
   glEnableClientState(GL_VERTEX_ARRAY);
   glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
   if (filled) glColor3f(cubeColor.r, cubeColor.g, cubeColor.b);
+  // Deciding: the walk, less the time its listener spent sending.
   const auto start = std::chrono::steady_clock::now();
-  NearPlaneCutsSponge = Projection.NearPlaneCuts(Batches.BoxMin, Batches.BoxMax);
-  GatherVisible(!filled);
-  report.DecidingMilliseconds = MillisecondsSince(start) - SendingMilliseconds;
+  Mask.Clear(projection.Width(), projection.Height());
+  TFrame frame(*this, projection, !filled);
+  const TVisibilityWalk::TView view = {
+      .Projection = projection,
+      .NearPlaneCuts = projection.NearPlaneCuts(Batches.BoxMin, Batches.BoxMax),
+      .Reach = filled ? FaceReachPixels : EdgeReachPixels};
+  Walk.Run(Batches, view, Mask, frame);
+  report.DecidingMilliseconds = MillisecondsSince(start) - frame.SendingMilliseconds();
   for (const std::vector<TVertex>& quads : VisibleQuads)
     report.RectanglesSent += static_cast<int>(quads.size()) / 4;
   if (filled) {
-    SendNewFaces();
+    frame.SendNewFaces();
   } else {
     DrawVisibleEdges(
         cubeColor,
         [&] {
           QuadCornersSent = {};
-          SendNewFaces();
+          frame.SendNewFaces();
         },
-        [&] { SendEdges(); });
+        [&] { frame.SendEdges(); });
   }
   glDisableClientState(GL_VERTEX_ARRAY);
   return report;
 }
 
-void TBatchedPainter::GatherVisible(bool withEdges) {
-  Mask.Clear(Projection.Width(), Projection.Height());
-  for (std::vector<TVertex>& quads : VisibleQuads) quads.clear();
-  VisibleLines.clear();
-  Overlap = static_cast<float>(OverlapPixels * Projection.UnitsPerPixelAt(Projection.FarthestDepth(
-                                                   Batches.BoxMin, Batches.BoxMax)));
-  QuadCornersSent = {};
-  QuadCornersWaiting = 0;
-  SendingMilliseconds = 0.0;
-  WithEdges = withEdges;
-  Walk.Run(Batches, Projection, NearPlaneCutsSponge, withEdges ? EdgeReachPixels : FaceReachPixels,
-           Mask, *this);
-}
-
-void TBatchedPainter::RectangleShows(std::int32_t tileNumber, std::int32_t rectangle) {
+void TBatchedPainter::TFrame::RectangleShows(std::int32_t tileNumber, std::int32_t rectangle) {
   const TFaceTile& tile = Batches.Tiles[tileNumber];
-  const int direction = SeenDirection(tile, Projection.Eye());
+  const int direction = SeenDirection(tile, Eye);
   if (direction == 0) return;
-  AddRectangle(tile, direction, Batches.Rectangles[rectangle], WithEdges);
+  AddRectangle(tile, direction, Batches.Rectangles[rectangle]);
   QuadCornersWaiting += 4;
   // Edges are drawn over faces that are all in place, so only filled faces
   // go out early.
   if (WithEdges || QuadCornersWaiting < CornersSentWhileDeciding) return;
   const auto start = std::chrono::steady_clock::now();
   SendNewFaces();
-  SendingMilliseconds += MillisecondsSince(start);
+  SentWhileDeciding += MillisecondsSince(start);
 }
 
-void TBatchedPainter::AddRectangle(const TFaceTile& tile, int direction,
-                                   const TGridRectangle& rectangle, bool withEdges) {
+void TBatchedPainter::TFrame::AddRectangle(const TFaceTile& tile, int direction,
+                                           const TGridRectangle& rectangle) {
   const int axis = tile.Axis;
   const std::array<TVertex, 4> corners = Batches.Corners(axis, tile.Position, rectangle);
   // Sent a hair larger than the faces where that cannot show: where a corner
@@ -149,14 +195,13 @@ void TBatchedPainter::AddRectangle(const TFaceTile& tile, int direction,
   // the widening then covers the sliver over that face.
   const int u = (axis + 1) % 3;
   const int v = (axis + 2) % 3;
-  const TVertex& eye = Projection.Eye();
-  const auto reach = [&](std::uint8_t side, bool turnedFaceSeen) {
+  const auto widening = [&](std::uint8_t side, bool turnedFaceSeen) {
     return (rectangle.HiddenSides & side) != 0 || turnedFaceSeen ? Overlap : 0.0f;
   };
-  const float p0 = -reach(TGridRectangle::HiddenP0, eye[u] < Batches.GridLines[u][rectangle.P0]);
-  const float p1 = reach(TGridRectangle::HiddenP1, eye[u] > Batches.GridLines[u][rectangle.P1]);
-  const float q0 = -reach(TGridRectangle::HiddenQ0, eye[v] < Batches.GridLines[v][rectangle.Q0]);
-  const float q1 = reach(TGridRectangle::HiddenQ1, eye[v] > Batches.GridLines[v][rectangle.Q1]);
+  const float p0 = -widening(TGridRectangle::HiddenP0, Eye[u] < Batches.GridLines[u][rectangle.P0]);
+  const float p1 = widening(TGridRectangle::HiddenP1, Eye[u] > Batches.GridLines[u][rectangle.P1]);
+  const float q0 = -widening(TGridRectangle::HiddenQ0, Eye[v] < Batches.GridLines[v][rectangle.Q0]);
+  const float q1 = widening(TGridRectangle::HiddenQ1, Eye[v] > Batches.GridLines[v][rectangle.Q1]);
   const float shifts[4][2] = {{p0, q0}, {p1, q0}, {p1, q1}, {p0, q1}};
   // The corners run counter-clockwise seen from the side the plane's normal
   // points to; faces looking down the axis are sent the other way round, so
@@ -164,7 +209,7 @@ void TBatchedPainter::AddRectangle(const TFaceTile& tile, int direction,
   static constexpr int UpOrder[4] = {0, 1, 2, 3};
   static constexpr int DownOrder[4] = {0, 3, 2, 1};
   const int* order = direction > 0 ? UpOrder : DownOrder;
-  std::vector<TVertex>& quads = VisibleQuads[NormalIndex(axis, direction)];
+  std::vector<TVertex>& quads = Painter.VisibleQuads[TFaceBatches::FaceIndex(axis, direction)];
   for (int i = 0; i < 4; ++i) {
     const int corner = order[i];
     TVertex widened = corners[corner];
@@ -172,35 +217,35 @@ void TBatchedPainter::AddRectangle(const TFaceTile& tile, int direction,
     widened[v] += shifts[corner][1];
     quads.push_back(widened);
   }
-  if (withEdges) AddEdges(axis, tile.Position, rectangle);
+  if (WithEdges) AddEdges(axis, tile.Position, rectangle);
 }
 
 // Every cube edge on the rectangle: the grid lines it spans, across and along.
-void TBatchedPainter::AddEdges(int axis, float position, const TGridRectangle& rectangle) {
+void TBatchedPainter::TFrame::AddEdges(int axis, float position, const TGridRectangle& rectangle) {
+  std::vector<TVertex>& lines = Painter.VisibleLines;
   for (int q = rectangle.Q0; q <= rectangle.Q1; ++q) {
-    VisibleLines.push_back(Batches.PointAt(axis, position, rectangle.P0, q));
-    VisibleLines.push_back(Batches.PointAt(axis, position, rectangle.P1, q));
+    lines.push_back(Batches.PointAt(axis, position, rectangle.P0, q));
+    lines.push_back(Batches.PointAt(axis, position, rectangle.P1, q));
   }
   for (int p = rectangle.P0; p <= rectangle.P1; ++p) {
-    VisibleLines.push_back(Batches.PointAt(axis, position, p, rectangle.Q0));
-    VisibleLines.push_back(Batches.PointAt(axis, position, p, rectangle.Q1));
+    lines.push_back(Batches.PointAt(axis, position, p, rectangle.Q0));
+    lines.push_back(Batches.PointAt(axis, position, p, rectangle.Q1));
   }
 }
 
-void TBatchedPainter::SendNewFaces() {
+void TBatchedPainter::TFrame::SendNewFaces() {
   for (int axis = 0; axis < 3; ++axis) {
     for (int direction : {-1, 1}) {
-      const int normalIndex = NormalIndex(axis, direction);
-      const std::vector<TVertex>& quads = VisibleQuads[normalIndex];
-      if (QuadCornersSent[normalIndex] == quads.size()) continue;
+      const int face = TFaceBatches::FaceIndex(axis, direction);
+      const std::vector<TVertex>& quads = Painter.VisibleQuads[face];
+      std::size_t& sent = Painter.QuadCornersSent[face];
+      if (sent == quads.size()) continue;
       GLfloat normal[3] = {0.0f, 0.0f, 0.0f};
       normal[axis] = static_cast<GLfloat>(direction);
       glNormal3fv(normal);
-      SendQuadsInParts(quads, QuadCornersSent[normalIndex]);
-      QuadCornersSent[normalIndex] = quads.size();
+      SendQuadsInParts(quads, sent);
+      sent = quads.size();
     }
   }
   QuadCornersWaiting = 0;
 }
-
-void TBatchedPainter::SendEdges() { SendLinesInParts(VisibleLines); }

@@ -22,7 +22,7 @@
 // meanwhile.
 // Expects the window's context to be current; leaves the fixed state and the
 // model-view matrix as it found them.
-class TBatchedPainter : private TVisibilityWalk::TListener {
+class TBatchedPainter {
  public:
   // Builds the batches for `cubes` unless they are already built for that
   // set, and makes room for everything a frame of them can send, so that
@@ -42,37 +42,23 @@ class TBatchedPainter : private TVisibilityWalk::TListener {
   TFrameReport Draw(const TCubeSet& cubes, TColorTriple cubeColor, bool filled);
 
  private:
+  // One frame's gathering and sending.
+  class TFrame;
+
   // Room in the per-frame arrays for a frame that shows every rectangle of
   // `batches` and their edges.
   void ReserveFrameStorage(const TFaceBatches& batches);
-  // Fills the per-frame arrays with what the current view can show; filled
-  // faces are sent while it goes.
-  void GatherVisible(bool withEdges);
-  void RectangleShows(std::int32_t tile, std::int32_t rectangle) override;
-  // Adds the rectangle of the tile, looking along `direction`, to what the
-  // frame sends.
-  void AddRectangle(const TFaceTile& tile, int direction, const TGridRectangle& rectangle,
-                    bool withEdges);
-  void AddEdges(int axis, float position, const TGridRectangle& rectangle);
-  // Sends the faces gathered since they were last sent.
-  void SendNewFaces();
-  void SendEdges();
 
   TFaceBatchBuilder Builder;
   TFaceBatches Batches;
   // The set the batches were built for.
   std::optional<TCubeSet> PreparedCubes;
-
-  // Per frame; their storage lasts from frame to frame.
-  TScreenProjection Projection;
-  TCoverageMask Mask;
   TVisibilityWalk Walk;
-  float Overlap = 0.0f;  // how far a rectangle sent reaches past its faces
-  bool NearPlaneCutsSponge = false;
-  bool WithEdges = false;
-  std::array<std::vector<TVertex>, 6> VisibleQuads;  // by normal: axis * 2 + (direction > 0)
+
+  // Storage each frame fills, kept from frame to frame so that frames never
+  // allocate.
+  TCoverageMask Mask;
+  std::array<std::vector<TVertex>, 6> VisibleQuads;  // by normal: TFaceBatches::FaceIndex
   std::array<std::size_t, 6> QuadCornersSent{};      // how much of each has been sent
-  std::size_t QuadCornersWaiting = 0;                // gathered but not yet sent, all normals
-  double SendingMilliseconds = 0.0;
   std::vector<TVertex> VisibleLines;
 };

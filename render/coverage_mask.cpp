@@ -22,12 +22,21 @@ std::size_t WordCount(int width, int height) {
   return static_cast<std::size_t>((width + 63) / 64) * height;
 }
 
+// `value` within -1 .. count + 1, and NaN taken as `nan`: a corner far
+// outside the window must not overflow the conversion to a pixel.
+double IntoWindow(double value, int count, double nan) {
+  if (std::isnan(value)) return nan;
+  return std::clamp(value, -1.0, count + 1.0);
+}
+
 // The first of `count` pixels whose centre lies at or after `low`, and the
-// last whose centre lies at or before `high`. Clamped in floating point first:
-// a corner far outside the window must not overflow the conversion.
-int FirstCentre(double low) { return std::max(-Floor(-(std::max(low, -1.0) - 0.5)), 0); }
+// last whose centre lies at or before `high`; where either is NaN, the ends
+// of the row.
+int FirstCentre(double low, int count) {
+  return std::max(-Floor(-(IntoWindow(low, count, -1.0) - 0.5)), 0);
+}
 int LastCentre(double high, int count) {
-  return std::min(Floor(std::min(high, count + 1.0) - 0.5), count - 1);
+  return std::min(Floor(IntoWindow(high, count, count + 1.0) - 0.5), count - 1);
 }
 
 // The bits first..last of a word, 0 <= first <= last <= 63.
@@ -39,6 +48,8 @@ std::uint64_t BitRange(unsigned first, unsigned last) {
 
 TCoverageMask::TShape::TShape(const TPolygon& polygon) {
   const int count = polygon.Count;
+  for (int i = 0; i < count; ++i)
+    Representable = Representable && TCoverageMask::Representable(polygon.Corners[i]);
   double area = 0.0;
   for (int i = 0, previous = count - 1; i < count; previous = i++) {
     const auto& a = polygon.Corners[previous];
@@ -77,7 +88,7 @@ std::pair<int, int> TCoverageMask::TShape::Rows(int height, double reach) const 
   const double low = std::max(Low, LevelLow) - reach;
   const double high = std::min(High, LevelHigh) + reach;
   if (!(low <= high)) return {1, 0};
-  return {FirstCentre(low), LastCentre(high, height)};
+  return {FirstCentre(low, height), LastCentre(high, height)};
 }
 
 // The pixel centres of each row of a shape within its sides moved outwards
@@ -153,6 +164,7 @@ bool TCoverageMask::RowCovered(int y, int firstColumn, int lastColumn) const {
 }
 
 bool TCoverageMask::Hidden(const TShape& shape, double reach) const {
+  if (!shape.Representable) return false;
   if (shape.Flat) return true;
   const auto [firstRow, lastRow] = shape.Rows(Height, reach);
   const TRowSpans spans(shape, reach, Width);
@@ -164,11 +176,12 @@ bool TCoverageMask::Hidden(const TShape& shape, double reach) const {
 }
 
 bool TCoverageMask::BoxHidden(const TBox& box, double reach) const {
-  const int firstColumn = FirstCentre(box.Left - reach);
+  if (!box.Representable) return false;
+  const int firstColumn = FirstCentre(box.Left - reach, Width);
   const int lastColumn = LastCentre(box.Right + reach, Width);
   if (firstColumn > lastColumn) return true;
   const int lastRow = LastCentre(box.Top + reach, Height);
-  for (int y = FirstCentre(box.Bottom - reach); y <= lastRow; ++y)
+  for (int y = FirstCentre(box.Bottom - reach, Height); y <= lastRow; ++y)
     if (!RowCovered(y, firstColumn, lastColumn)) return false;
   return true;
 }
@@ -181,7 +194,7 @@ bool TCoverageMask::Cover(const TShape& shape, double reach) {
 }
 
 void TCoverageMask::Record(const TShape& shape) {
-  if (shape.Flat) return;
+  if (shape.Flat || !shape.Representable) return;
   const auto [firstRow, lastRow] = shape.Rows(Height, -EdgeMargin);
   const TRowSpans inner(shape, -EdgeMargin, Width);
   for (int y = firstRow; y <= lastRow; ++y) {

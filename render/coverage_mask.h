@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -32,6 +33,15 @@ class TCoverageMask {
   // it Fits.
   void Clear(int width, int height);
 
+  // True for a window point whose coordinates are finite and lie within
+  // LargestCoordinate of the window, where their single precision is fine
+  // enough for the mask. Shapes and boxes with any other point are taken to
+  // show everywhere: never hidden, never recorded.
+  static constexpr float LargestCoordinate = 1 << 22;
+  static bool Representable(const TScreenProjection::TWindowPoint& point) {
+    return std::fabs(point.X) <= LargestCoordinate && std::fabs(point.Y) <= LargestCoordinate;
+  }
+
   // A polygon's edges, worked out once for tests and covering.
   class TShape {
    public:
@@ -55,6 +65,7 @@ class TCoverageMask {
     std::array<TSide, MostCorners> RightSides;
     int LeftCount = 0;
     int RightCount = 0;
+    bool Representable = true;
     bool Flat = false;
     double Low = 0.0;
     double High = 0.0;
@@ -69,7 +80,9 @@ class TCoverageMask {
   // The rectangle around window points; empty until a point is added.
   struct TBox {
     float Left = 1e30f, Right = -1e30f, Bottom = 1e30f, Top = -1e30f;
+    bool Representable = true;
     void Add(const TScreenProjection::TWindowPoint& point) {
+      Representable = Representable && TCoverageMask::Representable(point);
       Left = std::min(Left, point.X);
       Right = std::max(Right, point.X);
       Bottom = std::min(Bottom, point.Y);

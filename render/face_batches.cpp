@@ -20,11 +20,12 @@ void TFaceBatchBuilder::Build(const TCubeSet& cubes, TFaceBatches& batches) {
   batches.Rectangles.clear();
   batches.FacePlace.clear();
   batches.OpenFaces.clear();
-  const int count = cubes.Count;
+  const int count = cubes.Count();
   const auto size = static_cast<float>(cubes.Edge);
-  const TCoordArray* coords[3] = {&cubes.XCoords, &cubes.YCoords, &cubes.ZCoords};
+  const std::array<std::span<const float>, 3> coords = {cubes.XCoords, cubes.YCoords,
+                                                        cubes.ZCoords};
   batches.OnGrid =
-      count == 0 || (size > 0.0f && std::isfinite(size) && MapCells(coords, count, size, batches));
+      count == 0 || (size > 0.0f && std::isfinite(size) && MapCells(coords, size, batches));
   if (count == 0 || !batches.OnGrid) return;
 
   // Room for the most there can be, reserved once: only the pages filled are
@@ -56,15 +57,16 @@ void TFaceBatchBuilder::Build(const TCubeSet& cubes, TFaceBatches& batches) {
 
 // Places every cube in a cell; false when one lies off the grid or the grid
 // would be too large.
-bool TFaceBatchBuilder::MapCells(const TCoordArray* coords[3], int count, float size,
+bool TFaceBatchBuilder::MapCells(const std::array<std::span<const float>, 3>& coords, float size,
                                  TFaceBatches& batches) {
+  const int count = static_cast<int>(coords[0].size());
   std::array<float, 3> low{};
   std::int64_t paddedCells = 1;
   for (int axis = 0; axis < 3; ++axis) {
-    const TCoordArray& values = *coords[axis];
-    float lowest = values[1];
-    float highest = values[1];
-    for (int i = 2; i <= count; ++i) {
+    const std::span<const float> values = coords[axis];
+    float lowest = values[0];
+    float highest = values[0];
+    for (int i = 1; i < count; ++i) {
       lowest = values[i] < lowest ? values[i] : lowest;
       highest = values[i] > highest ? values[i] : highest;
     }
@@ -90,11 +92,11 @@ bool TFaceBatchBuilder::MapCells(const TCoordArray* coords[3], int count, float 
     lines.resize(Size[axis] + 1);
     for (int line = 0; line <= Size[axis]; ++line) lines[line] = low[axis] + (line - 0.5f) * size;
   }
-  for (int i = 1; i <= count; ++i) {
+  for (int i = 0; i < count; ++i) {
     std::size_t offset = 0;
     int cells[3];
     for (int axis = 0; axis < 3; ++axis) {
-      const float centre = (*coords[axis])[i];
+      const float centre = coords[axis][i];
       const float position = (centre - low[axis]) / size;
       const int cell = static_cast<int>(position + 0.5f);
       if (!(std::fabs(position - cell) <= 0.01f) || cell >= Size[axis]) return false;
@@ -134,64 +136,57 @@ std::size_t TFaceBatchBuilder::CellOffset(int axis, int layer) const {
 }
 
 // Both planes on grid line `line` across `axis`: the faces looking down the
-// axis and those looking up it.
+// axis and those looking up it, and the faces buried there.
 void TFaceBatchBuilder::AddPlanes(int axis, int line, TFaceBatches& batches) {
-  StrideP = Stride[(axis + 1) % 3];
-  StrideQ = Stride[(axis + 2) % 3];
-  Width = Size[(axis + 1) % 3];
-  Height = Size[(axis + 2) % 3];
-  ShownDown.resize(Width * Height);
-  ShownUp.resize(Width * Height);
-  Buried.resize(Width * Height);
+  const std::size_t strideP = Stride[(axis + 1) % 3];
+  const std::size_t strideQ = Stride[(axis + 2) % 3];
+  const int width = Size[(axis + 1) % 3];
+  const int height = Size[(axis + 2) % 3];
+  ShownDown.resize(width * height);
+  ShownUp.resize(width * height);
+  ShownBuried.resize(width * height);
   const std::uint8_t* below = &Filled[CellOffset(axis, line - 1)];
   const std::uint8_t* above = &Filled[CellOffset(axis, line)];
   bool anyDown = false;
   bool anyUp = false;
   bool anyBuried = false;
-  for (int p = 0; p < Width; ++p) {
-    for (int q = 0; q < Height; ++q) {
-      const std::size_t offset = p * StrideP + q * StrideQ;
+  for (int p = 0; p < width; ++p) {
+    for (int q = 0; q < height; ++q) {
+      const std::size_t offset = p * strideP + q * strideQ;
       const bool down = above[offset] && !below[offset];
       const bool up = below[offset] && !above[offset];
       const bool buried = above[offset] && below[offset];
-      ShownDown[p * Height + q] = down;
-      ShownUp[p * Height + q] = up;
-      Buried[p * Height + q] = buried;
+      ShownDown[p * height + q] = down;
+      ShownUp[p * height + q] = up;
+      ShownBuried[p * height + q] = buried;
       anyDown = anyDown || down;
       anyUp = anyUp || up;
       anyBuried = anyBuried || buried;
     }
   }
-  Axis = axis;
-  Line = line;
   const auto addTiles = [&](const std::vector<std::uint8_t>& shown, const std::uint8_t* front,
                             int direction) {
-    Direction = direction;
-    Shown = &shown;
-    Front = front;
     Open = shown;
-    AddTiles(batches);
+    AddTiles({axis, line, direction, width, height, shown, front, strideP, strideQ}, batches);
   };
   if (anyDown) addTiles(ShownDown, below, -1);
   if (anyUp) addTiles(ShownUp, above, 1);
-  if (anyBuried) addTiles(Buried, nullptr, 0);
+  if (anyBuried) addTiles(ShownBuried, nullptr, 0);
 }
 
-void TFaceBatchBuilder::AddTiles(TFaceBatches& batches) {
-  const int kind = TFaceBatches::PlaneKind(Direction);
-  for (int p0 = 0; p0 < Width; p0 += TileCells) {
-    for (int q0 = 0; q0 < Height; q0 += TileCells) {
+void TFaceBatchBuilder::AddTiles(const TPlane& plane, TFaceBatches& batches) {
+  const TFaceBatches::TPlaneKind kind = TFaceBatches::PlaneKind(plane.Direction);
+  for (int p0 = 0; p0 < plane.Width; p0 += TileCells) {
+    for (int q0 = 0; q0 < plane.Height; q0 += TileCells) {
       TFaceTile tile;
-      tile.Axis = Axis;
-      tile.Direction = Direction;
-      tile.Position = batches.GridLines[Axis][Line];
-      tile.Buried = Direction == 0;
+      tile.Axis = plane.Axis;
+      tile.Direction = plane.Direction;
+      tile.Position = batches.GridLines[plane.Axis][plane.Line];
       tile.FirstRectangle = static_cast<int>(batches.Rectangles.size());
-      TileFirstRectangle = tile.FirstRectangle;
-      AddRectangles(p0, q0, batches);
+      AddRectangles(plane, p0, q0, tile.FirstRectangle, batches);
       tile.RectangleCount = static_cast<int>(batches.Rectangles.size()) - tile.FirstRectangle;
       if (tile.RectangleCount == 0) continue;
-      batches.PlaneTiles[Axis][batches.PlaneTileSlot(Axis, Line, kind, p0, q0)] =
+      batches.PlaneTiles[plane.Axis][batches.PlaneTileSlot(plane.Axis, plane.Line, kind, p0, q0)] =
           static_cast<std::int32_t>(batches.Tiles.size());
       batches.Tiles.push_back(tile);
     }
@@ -200,23 +195,29 @@ void TFaceBatchBuilder::AddTiles(TFaceBatches& batches) {
 
 // Greedy cover of the tile's open slots: from each, the longest open run
 // along q, then as many such runs side by side along p. Closes what it covers.
-void TFaceBatchBuilder::AddRectangles(int p0, int q0, TFaceBatches& batches) {
-  const int pEnd = std::min(p0 + TileCells, Width);
-  const int qEnd = std::min(q0 + TileCells, Height);
+void TFaceBatchBuilder::AddRectangles(const TPlane& plane, int p0, int q0, int firstRectangle,
+                                      TFaceBatches& batches) {
+  const int width = plane.Width;
+  const int height = plane.Height;
+  const int pEnd = std::min(p0 + TileCells, width);
+  const int qEnd = std::min(q0 + TileCells, height);
   for (int p = p0; p < pEnd; ++p) {
     for (int q = q0; q < qEnd; ++q) {
-      if (!Open[p * Height + q]) continue;
+      if (!Open[p * height + q]) continue;
       int q1 = q + 1;
-      while (q1 < qEnd && Open[p * Height + q1]) ++q1;
+      while (q1 < qEnd && Open[p * height + q1]) ++q1;
       int p1 = p + 1;
-      while (p1 < pEnd && RunOpen(p1, q, q1)) ++p1;
-      for (int x = p; x < p1; ++x) std::fill_n(&Open[x * Height + q], q1 - q, 0);
+      while (p1 < pEnd && RunOpen(plane, p1, q, q1)) ++p1;
+      for (int x = p; x < p1; ++x) std::fill_n(&Open[x * height + q], q1 - q, 0);
       std::uint8_t hiddenSides = 0;
-      if (p > 0 && HidesWidening(p - 1, p, q, q1)) hiddenSides |= TGridRectangle::HiddenP0;
-      if (p1 < Width && HidesWidening(p1, p1 + 1, q, q1)) hiddenSides |= TGridRectangle::HiddenP1;
-      if (q > 0 && HidesWidening(p, p1, q - 1, q)) hiddenSides |= TGridRectangle::HiddenQ0;
-      if (q1 < Height && HidesWidening(p, p1, q1, q1 + 1)) hiddenSides |= TGridRectangle::HiddenQ1;
-      MapFaces(static_cast<int>(batches.Rectangles.size()), p, p1, q, q1, batches);
+      if (p > 0 && HidesWidening(plane, p - 1, p, q, q1)) hiddenSides |= TGridRectangle::HiddenP0;
+      if (p1 < width && HidesWidening(plane, p1, p1 + 1, q, q1))
+        hiddenSides |= TGridRectangle::HiddenP1;
+      if (q > 0 && HidesWidening(plane, p, p1, q - 1, q)) hiddenSides |= TGridRectangle::HiddenQ0;
+      if (q1 < height && HidesWidening(plane, p, p1, q1, q1 + 1))
+        hiddenSides |= TGridRectangle::HiddenQ1;
+      MapFaces(plane, static_cast<int>(batches.Rectangles.size()), firstRectangle, p, p1, q, q1,
+               batches);
       batches.Rectangles.push_back({static_cast<std::uint16_t>(p), static_cast<std::uint16_t>(q),
                                     static_cast<std::uint16_t>(p1), static_cast<std::uint16_t>(q1),
                                     hiddenSides});
@@ -224,38 +225,41 @@ void TFaceBatchBuilder::AddRectangles(int p0, int q0, TFaceBatches& batches) {
   }
 }
 
-void TFaceBatchBuilder::MapFaces(int rectangle, int p0, int p1, int q0, int q1,
-                                 TFaceBatches& batches) const {
+void TFaceBatchBuilder::MapFaces(const TPlane& plane, int rectangle, int firstRectangle, int p0,
+                                 int p1, int q0, int q1, TFaceBatches& batches) const {
   // At most TileCells * TileCells rectangles a tile.
-  const auto place = static_cast<std::uint8_t>(rectangle - TileFirstRectangle);
+  const auto place = static_cast<std::uint8_t>(rectangle - firstRectangle);
+  const int axis = plane.Axis;
   // The cube below the plane owns the face looking up, the one above the face
   // looking down; a buried face belongs to both.
-  const auto map = [&](int layer, int up) {
-    const int face = Axis * 2 + up;
-    const TCellPlace& across = Places[Axis][layer];
-    const std::vector<TCellPlace>& alongP = Places[(Axis + 1) % 3];
-    const std::vector<TCellPlace>& alongQ = Places[(Axis + 2) % 3];
+  const auto map = [&](int layer, int direction) {
+    const int face = TFaceBatches::FaceIndex(axis, direction);
+    const TCellPlace& across = Places[axis][layer];
+    const std::vector<TCellPlace>& alongP = Places[(axis + 1) % 3];
+    const std::vector<TCellPlace>& alongQ = Places[(axis + 2) % 3];
     for (int p = p0; p < p1; ++p)
       for (int q = q0; q < q1; ++q) {
         const std::size_t number =
             batches.CellBlocks[across.Block + alongP[p].Block + alongQ[q].Block].CellNumber(
                 across.Part + alongP[p].Part + alongQ[q].Part);
         batches.FacePlace[number * 6 + face] = place;
-        if (Direction != 0) batches.OpenFaces[number] |= static_cast<std::uint8_t>(1 << face);
+        if (plane.Direction != 0) batches.OpenFaces[number] |= static_cast<std::uint8_t>(1 << face);
       }
   };
-  if (Direction >= 0) map(Line - 1, 1);
-  if (Direction <= 0) map(Line, 0);
+  if (plane.Direction >= 0) map(plane.Line - 1, 1);
+  if (plane.Direction <= 0) map(plane.Line, -1);
 }
 
-bool TFaceBatchBuilder::RunOpen(int p, int q0, int q1) const {
-  return std::all_of(&Open[p * Height + q0], &Open[p * Height + q1],
+bool TFaceBatchBuilder::RunOpen(const TPlane& plane, int p, int q0, int q1) const {
+  return std::all_of(&Open[p * plane.Height + q0], &Open[p * plane.Height + q1],
                      [](std::uint8_t open) { return open != 0; });
 }
 
-bool TFaceBatchBuilder::HidesWidening(int p0, int p1, int q0, int q1) const {
+bool TFaceBatchBuilder::HidesWidening(const TPlane& plane, int p0, int p1, int q0, int q1) {
   for (int p = p0; p < p1; ++p)
     for (int q = q0; q < q1; ++q)
-      if ((*Shown)[p * Height + q] || (Front && Front[p * StrideP + q * StrideQ])) return true;
+      if (plane.Shown[p * plane.Height + q] ||
+          (plane.Front && plane.Front[p * plane.StrideP + q * plane.StrideQ]))
+        return true;
   return false;
 }

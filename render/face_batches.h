@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "cube_set.h"
@@ -28,9 +29,6 @@ struct TFaceTile {
   float Position = 0.0f;   // coordinate of the plane along Axis
   int FirstRectangle = 0;  // in Rectangles
   int RectangleCount = 0;
-  // Faces buried between two cubes, seen only from inside the cube on the
-  // eye's side of them.
-  bool Buried = false;
 };
 
 // Faces side by side on a tile's plane, between grid lines P0..P1 along the
@@ -57,8 +55,11 @@ struct TFaceBatches {
   float CellSide = 0.0f;  // the cubes' edge
   std::vector<TFaceTile> Tiles;
   std::vector<TGridRectangle> Rectangles;
+  // Where the face of a cell on its side `direction` (+1 or -1) along
+  // `axis` comes among its six, in FacePlace and OpenFaces.
+  static int FaceIndex(int axis, int direction) { return axis * 2 + (direction > 0 ? 1 : 0); }
   // Where each face of each filled cell lies: at the cell's number (see
-  // TCellBlock) * 6 + axis * 2 + (1 for the face looking up the axis), the
+  // TCellBlock) * 6 + FaceIndex, the
   // place in its tile of the rectangle holding it; the tile is found by
   // TileOf. A face between two cubes lies in the buried rectangle both share.
   std::vector<std::uint8_t> FacePlace;
@@ -98,7 +99,7 @@ struct TFaceBatches {
   // (p / TileCells, q / TileCells) of the plane, the tile's number, or -1.
   enum TPlaneKind { LookingDown = 0, LookingUp = 1, BuriedFaces = 2 };
   // The kind of the faces looking along `direction`; 0 for buried ones.
-  static int PlaneKind(int direction) {
+  static TPlaneKind PlaneKind(int direction) {
     return direction == 0 ? BuriedFaces : direction > 0 ? LookingUp : LookingDown;
   }
   std::array<std::vector<std::int32_t>, 3> PlaneTiles;
@@ -151,24 +152,46 @@ class TFaceBatchBuilder {
   void Build(const TCubeSet& cubes, TFaceBatches& batches);
 
  private:
-  bool MapCells(const TCoordArray* coords[3], int count, float size, TFaceBatches& batches);
+  bool MapCells(const std::array<std::span<const float>, 3>& coords, float size,
+                TFaceBatches& batches);
   // Numbers the filled cells block by block; returns how many there are.
   int NumberCells(TFaceBatches& batches);
   void AddPlanes(int axis, int line, TFaceBatches& batches);
-  // The tiles of the plane being built.
-  void AddTiles(TFaceBatches& batches);
-  void AddRectangles(int p0, int q0, TFaceBatches& batches);
-  // Notes the rectangle `rectangle` in FacePlace for every face in slots
-  // p0..p1 - 1 x q0..q1 - 1 of the plane being built.
-  void MapFaces(int rectangle, int p0, int p1, int q0, int q1, TFaceBatches& batches) const;
-  bool RunOpen(int p, int q0, int q1) const;
+
+  // One plane of faces: grid line Line across Axis, the faces looking along
+  // Direction (0 for buried ones), as a Width x Height map Shown of face slots
+  // along the plane's two axes, slot (p, q) at p * Height + q. Front is the
+  // layer of cells in front of the faces, none for buried faces; cell (p, q)
+  // at p * StrideP + q * StrideQ.
+  struct TPlane {
+    int Axis;
+    int Line;
+    int Direction;
+    int Width;
+    int Height;
+    const std::vector<std::uint8_t>& Shown;
+    const std::uint8_t* Front;
+    std::size_t StrideP;
+    std::size_t StrideQ;
+  };
+  void AddTiles(const TPlane& plane, TFaceBatches& batches);
+  // The rectangles of the tile from slot (p0, q0), the tile's first being
+  // `firstRectangle`.
+  void AddRectangles(const TPlane& plane, int p0, int q0, int firstRectangle,
+                     TFaceBatches& batches);
+  // Notes the rectangle `rectangle` of the tile from `firstRectangle` in
+  // FacePlace for every face in slots p0..p1 - 1 x q0..q1 - 1 of the plane.
+  void MapFaces(const TPlane& plane, int rectangle, int firstRectangle, int p0, int p1, int q0,
+                int q1, TFaceBatches& batches) const;
+  bool RunOpen(const TPlane& plane, int p, int q0, int q1) const;
   // True when a slot in p0..p1 - 1 x q0..q1 - 1 of the plane shows a face or
   // has a cube in front of it (with no Front, only the first).
-  bool HidesWidening(int p0, int p1, int q0, int q1) const;
+  static bool HidesWidening(const TPlane& plane, int p0, int p1, int q0, int q1);
   std::size_t CellOffset(int axis, int layer) const;
 
-  // The cubes as filled cells of a grid spaced by their edge, numbered from 0
-  // per axis, with one empty cell of padding on every side.
+  // Working storage that each build fills from its cube set first: the
+  // cubes as filled cells of a grid spaced by their edge, numbered from 0 per
+  // axis, with one empty cell of padding on every side.
   std::array<int, 3> Size{};
   std::array<std::size_t, 3> Stride{};
   std::vector<std::uint8_t> Filled;
@@ -180,24 +203,11 @@ class TFaceBatchBuilder {
   };
   std::array<std::vector<TCellPlace>, 3> Places;
 
-  // The plane being built, as a Width x Height map of face slots along its
-  // two axes; slot (p, q) at p * Height + q.
-  int Width = 0;
-  int Height = 0;
-  std::vector<std::uint8_t> ShownDown;               // faces looking down the axis
-  std::vector<std::uint8_t> ShownUp;                 // faces looking up the axis
-  std::vector<std::uint8_t> Buried;                  // a cube on either side
-  const std::vector<std::uint8_t>* Shown = nullptr;  // one of the three
-  // The plane being built: grid line Line across Axis, faces looking along
-  // Direction (0 for buried ones).
-  int Axis = 0;
-  int Line = 0;
-  int Direction = 0;
-  int TileFirstRectangle = 0;  // of the tile being built
-  // The layer of cells in front of the faces being gathered, none for buried
-  // faces; cell (p, q) at p * StrideP + q * StrideQ.
-  const std::uint8_t* Front = nullptr;
-  std::size_t StrideP = 0;
-  std::size_t StrideQ = 0;
+  // Working storage for the planes: the slots of faces looking down the
+  // axis, up it, and buried between two cubes; and the shown slots not yet
+  // in a rectangle.
+  std::vector<std::uint8_t> ShownDown;
+  std::vector<std::uint8_t> ShownUp;
+  std::vector<std::uint8_t> ShownBuried;
   std::vector<std::uint8_t> Open;  // shown slots not yet in a rectangle
 };

@@ -6,7 +6,7 @@
 
 void DrawCubesOneByOne(const TCubeSet& cubes, TColorTriple cubeColor) {
   glPushMatrix();
-  for (int i = 1; i <= cubes.Count; ++i) {
+  for (int i = 0; i < cubes.Count(); ++i) {
     glPushMatrix();
     glTranslatef(cubes.XCoords[i], cubes.YCoords[i], cubes.ZCoords[i]);
     glColor3f(cubeColor.r, cubeColor.g, cubeColor.b);
@@ -22,7 +22,7 @@ namespace {
 // Each cube on a matrix of its own, translated to its centre, as
 // DrawCubesOneByOne places it.
 void DrawCubeFacesOneByOne(const TCubeSet& cubes, float size) {
-  for (int i = 1; i <= cubes.Count; ++i) {
+  for (int i = 0; i < cubes.Count(); ++i) {
     glPushMatrix();
     glTranslatef(cubes.XCoords[i], cubes.YCoords[i], cubes.ZCoords[i]);
     CubeFaces(size, GL_QUADS);

@@ -1,7 +1,5 @@
 #include "screen_projection.h"
 
-#include <GL/gl.h>
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -17,15 +15,9 @@ double Determinant(const TColumn& a, const TColumn& b, const TColumn& c) {
 
 }  // namespace
 
-bool TScreenProjection::ReadFromContext() {
-  GLfloat modelView[16];
-  GLfloat projection[16];
-  GLint viewport[4];
-  glGetFloatv(GL_MODELVIEW_MATRIX, modelView);
-  glGetFloatv(GL_PROJECTION_MATRIX, projection);
-  glGetIntegerv(GL_VIEWPORT, viewport);
-  ViewportWidth = viewport[2];
-  ViewportHeight = viewport[3];
+TScreenProjection::TScreenProjection(const TMatrix& modelView, const TMatrix& projection, int width,
+                                     int height)
+    : ViewportWidth(width), ViewportHeight(height) {
   for (int column = 0; column < 4; ++column)
     for (int row = 0; row < 4; ++row) {
       double sum = 0.0;
@@ -41,18 +33,17 @@ bool TScreenProjection::ReadFromContext() {
                               {modelView[8], modelView[9], modelView[10]}};
   const TColumn target = {-modelView[12], -modelView[13], -modelView[14]};
   const double determinant = Determinant(columns[0], columns[1], columns[2]);
-  if (!std::isfinite(determinant) || determinant == 0.0) return false;
+  if (!std::isfinite(determinant) || determinant == 0.0) return;
   EyeInModel[0] = static_cast<float>(Determinant(target, columns[1], columns[2]) / determinant);
   EyeInModel[1] = static_cast<float>(Determinant(columns[0], target, columns[2]) / determinant);
   EyeInModel[2] = static_cast<float>(Determinant(columns[0], columns[1], target) / determinant);
-  return std::isfinite(EyeInModel[0]) && std::isfinite(EyeInModel[1]) &&
-         std::isfinite(EyeInModel[2]);
+  EyeFound =
+      std::isfinite(EyeInModel[0]) && std::isfinite(EyeInModel[1]) && std::isfinite(EyeInModel[2]);
 }
 
 bool TScreenProjection::NearPlaneCuts(const TVertex& low, const TVertex& high) const {
   for (int corner = 0; corner < 8; ++corner) {
-    const TVertex point = {corner & 1 ? high[0] : low[0], corner & 2 ? high[1] : low[1],
-                           corner & 4 ? high[2] : low[2]};
+    const TVertex point = BoxCorner(low, high, corner);
     const auto& m = ModelViewProjection;
     const double z = m[2] * point[0] + m[6] * point[1] + m[10] * point[2] + m[14];
     const double w = m[3] * point[0] + m[7] * point[1] + m[11] * point[2] + m[15];
@@ -81,8 +72,7 @@ double TScreenProjection::UnitsPerPixelAt(double depth) const {
 double TScreenProjection::FarthestDepth(const TVertex& low, const TVertex& high) const {
   double farthest = -std::numeric_limits<double>::infinity();
   for (int corner = 0; corner < 8; ++corner) {
-    const TVertex point = {corner & 1 ? high[0] : low[0], corner & 2 ? high[1] : low[1],
-                           corner & 4 ? high[2] : low[2]};
+    const TVertex point = BoxCorner(low, high, corner);
     const auto& m = ModelViewProjection;
     farthest = std::max(farthest, m[3] * point[0] + m[7] * point[1] + m[11] * point[2] + m[15]);
   }

@@ -6,10 +6,13 @@
 #include "vertex.h"
 
 // Where points of the model land in the window, from the model-view and
-// projection matrices and the viewport of the current context. Read once per
-// frame.
+// projection matrices and the viewport's size. Made once per frame from what
+// the frame's context holds; knows nothing of OpenGL itself.
 class TScreenProjection {
  public:
+  // A 4 x 4 matrix column by column, as OpenGL keeps it.
+  using TMatrix = std::array<float, 16>;
+
   // A point in window pixels, x to the right and y up from the viewport's
   // corner.
   struct TWindowPoint {
@@ -29,9 +32,14 @@ class TScreenProjection {
     }
   };
 
-  // Reads the matrices and viewport. False when the model-view matrix has no
-  // inverse, so that no eye position can be found.
-  bool ReadFromContext();
+  // A projection with no eye, until one is assigned.
+  TScreenProjection() = default;
+  // `width` x `height`: the viewport's size in pixels.
+  TScreenProjection(const TMatrix& modelView, const TMatrix& projection, int width, int height);
+
+  // False when the model-view matrix has no inverse, so that no eye position
+  // can be found; nothing else may then be asked.
+  bool HasEye() const { return EyeFound; }
 
   // The eye in model coordinates.
   const TVertex& Eye() const { return EyeInModel; }
@@ -85,6 +93,7 @@ class TScreenProjection {
 
   std::array<double, 16> ModelViewProjection{};  // columns first
   TVertex EyeInModel{};
+  bool EyeFound = false;
   int ViewportWidth = 0;
   int ViewportHeight = 0;
 };

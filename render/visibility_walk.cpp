@@ -39,7 +39,124 @@ const TPartOrders& PartOrders() {
   return orders;
 }
 
+// The outline of the window points of a box's corners (reordered).
+void Outline(std::array<TScreenProjection::TWindowPoint, 8>& points,
+             TCoverageMask::TPolygon& outline) {
+  // The convex hull, by the lower and the upper chain over the points sorted
+  // by x.
+  std::sort(points.begin(), points.end(),
+            [](const auto& a, const auto& b) { return a.X < b.X || (a.X == b.X && a.Y < b.Y); });
+  const auto turnsLeft = [](const auto& o, const auto& a, const auto& b) {
+    return (double{a.X} - o.X) * (double{b.Y} - o.Y) - (double{a.Y} - o.Y) * (double{b.X} - o.X) >
+           0.0;
+  };
+  std::array<TScreenProjection::TWindowPoint, 16> hull{};
+  int count = 0;
+  for (int i = 0; i < 8; ++i) {
+    while (count >= 2 && !turnsLeft(hull[count - 2], hull[count - 1], points[i])) --count;
+    hull[count++] = points[i];
+  }
+  for (int i = 6, lower = count + 1; i >= 0; --i) {
+    while (count >= lower && !turnsLeft(hull[count - 2], hull[count - 1], points[i])) --count;
+    hull[count++] = points[i];
+  }
+  // The last point is the first again.
+  outline.Count = std::min(count - 1, TCoverageMask::MostCorners);
+  std::copy_n(hull.begin(), outline.Count, outline.Corners.begin());
+}
+
 }  // namespace
+
+// One run of the walk: its inputs, and the window points of the grid points
+// of the block of cells being visited, which its cells share.
+class TVisibilityWalk::TRun {
+ public:
+  TRun(TVisibilityWalk& walk, const TFaceBatches& batches, const TView& view, TCoverageMask& mask,
+       TListener& listener)
+      : Walk(walk),
+        Batches(batches),
+        Projection(view.Projection),
+        NearPlaneCuts(view.NearPlaneCuts),
+        Reach(view.Reach),
+        Near(view.Projection.NearPlane()),
+        Far(view.Projection.FarPlane()),
+        Mask(mask),
+        Listener(listener) {
+    for (int axis = 0; axis < 3; ++axis)
+      EyeCell[axis] =
+          static_cast<int>(std::upper_bound(batches.GridLines[axis].begin(),
+                                            batches.GridLines[axis].end(), Projection.Eye()[axis]) -
+                           batches.GridLines[axis].begin()) -
+          1;
+  }
+
+  void VisitBlock(int level, const TCell& first);
+
+ private:
+  // The faces of a cell that can show, by axis: the side turned to the eye
+  // (+1 or -1), 0 for none, and the kind of the faces there.
+  struct TCellFaces {
+    std::array<int, 3> Directions{};
+    std::array<TFaceBatches::TPlaneKind, 3> Kinds{};
+  };
+  // Where the corners of a cell's faces that can show lie in the window;
+  // Whole when the near and far planes leave them all.
+  struct TCellCorners {
+    std::array<TScreenProjection::TWindowPoint, 8> Window;
+    bool Whole = true;
+  };
+
+  // `number`: the filled cell's number in the batches.
+  void VisitCell(const TCell& cell, int number);
+  // False when no face of the cell can show.
+  bool FacesThatCanShow(const TCell& cell, int number, TCellFaces& faces) const;
+  // Projects the corners of the faces; true when they lie whole within a
+  // rectangle covered already.
+  bool CellHidden(const TCell& cell, const TCellFaces& faces, TCellCorners& corners);
+  void OfferCellFaces(const TCell& cell, int number, const TCellFaces& faces,
+                      const TCellCorners& corners);
+  // The grid point of the block being visited at corner `corner` of the
+  // cell `cell`, numbered x * 16 + y * 4 + z over the block's 4 x 4 x 4.
+  int BlockPoint(const TCell& cell, int corner) const {
+    return (cell[0] - PointsFirst[0] + (corner & 1)) * 16 +
+           (cell[1] - PointsFirst[1] + (corner >> 1 & 1)) * 4 + cell[2] - PointsFirst[2] +
+           (corner >> 2 & 1);
+  }
+  // Projects grid point `point` of the block unless it has been already;
+  // false when the near or far plane clips it away.
+  bool ProjectBlockPoint(int point);
+  // Offers a face turned to the eye, with its polygon in the window: records
+  // what it covers, and sends its rectangle if it shows.
+  void OfferFace(int tile, int rectangle, const TCoverageMask::TPolygon& polygon);
+  // True when the block of `side` cells from `first` shows nothing: the near
+  // plane leaves it whole and its outline in the window is covered (where the
+  // far plane cuts it, what that leaves of its faces turned to the eye).
+  bool BlockHidden(const TCell& first, int side) const;
+  // The window polygon of what the near and far planes leave of the quad;
+  // false when they leave nothing.
+  bool ProjectShownPart(const std::array<TVertex, 4>& corners,
+                        TCoverageMask::TPolygon& polygon) const;
+  // True when the near plane passes through the cell.
+  bool NearPlaneCutsCell(const TCell& cell) const;
+
+  TVisibilityWalk& Walk;
+  const TFaceBatches& Batches;
+  const TScreenProjection& Projection;
+  const bool NearPlaneCuts;
+  const double Reach;
+  const TScreenProjection::TPlane Near;
+  const TScreenProjection::TPlane Far;
+  TCoverageMask& Mask;
+  TListener& Listener;
+  TCell EyeCell{};  // the cell holding the eye, numbered past the grid where it lies outside
+  // The block of cells being visited: its lowest cell, and a bit per grid
+  // point that tells whether it is projected, and whether the near and far
+  // planes leave it.
+  TCell PointsFirst{};
+  std::uint64_t PointsProjected = 0;
+  std::uint64_t PointsWhole = 0;
+  std::array<TScreenProjection::TWindowPoint, 64> BlockPoints;
+};
 
 void TVisibilityWalk::Prepare(const TFaceBatches& batches) {
   Sent.assign((batches.Rectangles.size() + 63) / 64, 0);
@@ -72,46 +189,33 @@ void TVisibilityWalk::Prepare(const TFaceBatches& batches) {
   }
 }
 
-void TVisibilityWalk::Run(const TFaceBatches& batches, const TScreenProjection& projection,
-                          bool nearPlaneCuts, double reach, TCoverageMask& mask,
+void TVisibilityWalk::Run(const TFaceBatches& batches, const TView& view, TCoverageMask& mask,
                           TListener& listener) {
-  Listener = &listener;
   std::fill(Sent.begin(), Sent.end(), 0);
-  Batches = &batches;
-  Projection = &projection;
-  Mask = &mask;
-  Near = projection.NearPlane();
-  Far = projection.FarPlane();
-  NearPlaneCuts = nearPlaneCuts;
-  Reach = reach;
   for (int axis = 0; axis < 3; ++axis) {
     const std::vector<float>& lines = batches.GridLines[axis];
     for (std::size_t line = 0; line < lines.size(); ++line) {
-      LineClip[axis][line] = projection.ClipTerm(axis, lines[line]);
+      LineClip[axis][line] = view.Projection.ClipTerm(axis, lines[line]);
       if (axis == 0)
-        for (int i = 0; i < 4; ++i) LineClip[axis][line][i] += projection.ClipConstant()[i];
+        for (int i = 0; i < 4; ++i) LineClip[axis][line][i] += view.Projection.ClipConstant()[i];
     }
-    EyeCell[axis] =
-        static_cast<int>(std::upper_bound(lines.begin(), lines.end(), projection.Eye()[axis]) -
-                         lines.begin()) -
-        1;
   }
-  VisitBlock(TopLevel, {0, 0, 0});
+  TRun(*this, batches, view, mask, listener).VisitBlock(TopLevel, {0, 0, 0});
 }
 
-void TVisibilityWalk::VisitBlock(int level, const TCell& first) {
+void TVisibilityWalk::TRun::VisitBlock(int level, const TCell& first) {
   int side = 1;
   for (int i = 0; i < level; ++i) side *= 3;
   const TFaceBatches::TCellBlock* cells = nullptr;
   if (level == 1) {
-    cells = &Batches->CellBlocks[Batches->BlockNumber(first[0] / 3, first[1] / 3, first[2] / 3)];
+    cells = &Batches.CellBlocks[Batches.BlockNumber(first[0] / 3, first[1] / 3, first[2] / 3)];
     if (cells->Filled == 0) return;
   } else {
-    const TCell& blocks = BlocksPerAxis[level];
-    if (!BlockFilled[level]
-                    [(static_cast<std::size_t>(first[0] / side) * blocks[1] + first[1] / side) *
-                         blocks[2] +
-                     first[2] / side])
+    const TCell& blocks = Walk.BlocksPerAxis[level];
+    if (!Walk.BlockFilled[level][(static_cast<std::size_t>(first[0] / side) * blocks[1] +
+                                  first[1] / side) *
+                                     blocks[2] +
+                                 first[2] / side])
       return;
   }
   if (BlockHidden(first, side)) return;
@@ -121,10 +225,10 @@ void TVisibilityWalk::VisitBlock(int level, const TCell& first) {
     const int offset = EyeCell[axis] - first[axis];
     classes = classes * EyeClasses + (offset < 0 ? 0 : offset >= side ? 4 : 1 + offset / partSide);
   }
-  const TCell& gridCells = Batches->CellsPerAxis;
+  const TCell& gridCells = Batches.CellsPerAxis;
   if (cells) {
-    CornersFirst = first;
-    CornersProjected = 0;
+    PointsFirst = first;
+    PointsProjected = 0;
   }
   for (const std::uint8_t part : PartOrders()[classes]) {
     const TCell partFirst = {first[0] + part / 9 * partSide, first[1] + part / 3 % 3 * partSide,
@@ -138,127 +242,127 @@ void TVisibilityWalk::VisitBlock(int level, const TCell& first) {
   }
 }
 
-inline bool TVisibilityWalk::ProjectBlockCorner(int corner) {
-  const std::uint64_t bit = std::uint64_t{1} << corner;
-  if (!(CornersProjected & bit)) {
-    CornersProjected |= bit;
-    const auto& x = LineClip[0][CornersFirst[0] + corner / 16];
-    const auto& y = LineClip[1][CornersFirst[1] + corner / 4 % 4];
-    const auto& z = LineClip[2][CornersFirst[2] + corner % 4];
+inline bool TVisibilityWalk::TRun::ProjectBlockPoint(int point) {
+  const std::uint64_t bit = std::uint64_t{1} << point;
+  if (!(PointsProjected & bit)) {
+    PointsProjected |= bit;
+    const auto& x = Walk.LineClip[0][PointsFirst[0] + point / 16];
+    const auto& y = Walk.LineClip[1][PointsFirst[1] + point / 4 % 4];
+    const auto& z = Walk.LineClip[2][PointsFirst[2] + point % 4];
     const TScreenProjection::TClip clip = {x[0] + y[0] + z[0], x[1] + y[1] + z[1],
                                            x[2] + y[2] + z[2], x[3] + y[3] + z[3]};
     const bool whole = clip[3] - clip[2] >= 0.0 && (!NearPlaneCuts || clip[3] + clip[2] >= 0.0);
-    CornersWhole = whole ? CornersWhole | bit : CornersWhole & ~bit;
-    if (whole) BlockCorners[corner] = Projection->FromClip(clip);
+    PointsWhole = whole ? PointsWhole | bit : PointsWhole & ~bit;
+    if (whole) BlockPoints[point] = Projection.FromClip(clip);
   }
-  return (CornersWhole & bit) != 0;
+  return (PointsWhole & bit) != 0;
 }
 
-void TVisibilityWalk::VisitCell(const TCell& cell, int number) {
-  // The faces turned to the eye that can show, by axis. A face between two
-  // cubes shows only from inside the front one, where the near plane cuts it
-  // open; most cells have none at all, and are done with at once.
-  const TVertex& eye = Projection->Eye();
-  std::array<int, 3> directions{};
-  std::array<int, 3> kinds{};
-  bool anyFace = false;
+inline void TVisibilityWalk::TRun::VisitCell(const TCell& cell, int number) {
+  TCellFaces faces;
+  if (!FacesThatCanShow(cell, number, faces)) return;
+  TCellCorners corners;
+  if (CellHidden(cell, faces, corners)) return;
+  OfferCellFaces(cell, number, faces, corners);
+}
+
+inline bool TVisibilityWalk::TRun::FacesThatCanShow(const TCell& cell, int number,
+                                                    TCellFaces& faces) const {
+  // A face between two cubes shows only from inside the front one, where the
+  // near plane cuts it open; most cells have no face that can show at all.
+  const TVertex& eye = Projection.Eye();
+  bool any = false;
   for (int axis = 0; axis < 3; ++axis) {
-    const std::vector<float>& lines = Batches->GridLines[axis];
+    const std::vector<float>& lines = Batches.GridLines[axis];
     const int direction = eye[axis] < lines[cell[axis]]       ? -1
                           : eye[axis] > lines[cell[axis] + 1] ? 1
                                                               : 0;
     if (direction == 0) continue;
-    const int face = axis * 2 + (direction > 0 ? 1 : 0);
-    const bool open = Batches->OpenFaces[number] & 1 << face;
+    const bool open = Batches.OpenFaces[number] & 1 << TFaceBatches::FaceIndex(axis, direction);
     if (!open) {
       TCell front = cell;
       front[axis] += direction;
       if (!NearPlaneCuts || !NearPlaneCutsCell(front)) continue;
     }
-    kinds[axis] = TFaceBatches::PlaneKind(open ? direction : 0);
-    directions[axis] = direction;
-    anyFace = true;
+    faces.Kinds[axis] = TFaceBatches::PlaneKind(open ? direction : 0);
+    faces.Directions[axis] = direction;
+    any = true;
   }
-  if (!anyFace) return;
+  return any;
+}
 
-  // The corners numbered x + 2 y + 4 z, 0 on the low side and 1 on the
-  // high side of the cell along each axis; only those of the faces that can
-  // show are needed. Where the near and far planes leave them whole, they
-  // give the faces in the window, and a cell whose faces lie within a
+inline bool TVisibilityWalk::TRun::CellHidden(const TCell& cell, const TCellFaces& faces,
+                                              TCellCorners& corners) {
+  // Only the corners of the faces that can show are needed. Where the near
+  // and far planes leave them whole, a cell whose faces lie within a
   // rectangle covered already is done with at once.
   int needed = 0;
-  for (int axis = 0; axis < 3; ++axis) {
-    if (directions[axis] == 0) continue;
-    const int side = directions[axis] > 0 ? 1 << axis : 0;
-    const int u = 1 << (axis + 1) % 3;
-    const int v = 1 << (axis + 2) % 3;
-    needed |= 1 << side | 1 << (side | u) | 1 << (side | u | v) | 1 << (side | v);
-  }
-  std::array<TScreenProjection::TWindowPoint, 8> window;
-  bool whole = true;
+  for (int axis = 0; axis < 3; ++axis)
+    if (faces.Directions[axis] != 0)
+      for (const int corner : BoxFaceCorners(axis, faces.Directions[axis])) needed |= 1 << corner;
   TCoverageMask::TBox box;
-  const int lowest = (cell[0] - CornersFirst[0]) * 16 + (cell[1] - CornersFirst[1]) * 4 +
-                     (cell[2] - CornersFirst[2]);
-  for (int corners = needed; corners != 0 && whole; corners &= corners - 1) {
-    const int corner = std::countr_zero(static_cast<unsigned>(corners));
-    const int blockCorner = lowest + (corner & 1) * 16 + (corner >> 1 & 1) * 4 + (corner >> 2 & 1);
-    whole = ProjectBlockCorner(blockCorner);
-    window[corner] = BlockCorners[blockCorner];
-    box.Add(window[corner]);
+  for (int remaining = needed; remaining != 0 && corners.Whole; remaining &= remaining - 1) {
+    const int corner = std::countr_zero(static_cast<unsigned>(remaining));
+    const int point = BlockPoint(cell, corner);
+    corners.Whole = ProjectBlockPoint(point);
+    corners.Window[corner] = BlockPoints[point];
+    box.Add(corners.Window[corner]);
   }
-  if (whole && Mask->BoxHidden(box, Reach)) return;
+  return corners.Whole && Mask.BoxHidden(box, Reach);
+}
 
+inline void TVisibilityWalk::TRun::OfferCellFaces(const TCell& cell, int number,
+                                                  const TCellFaces& faces,
+                                                  const TCellCorners& corners) {
   TCoverageMask::TPolygon polygon;
   for (int axis = 0; axis < 3; ++axis) {
-    const int direction = directions[axis];
+    const int direction = faces.Directions[axis];
     if (direction == 0) continue;
-    const int tile = Batches->TileOf(axis, cell[axis] + (direction > 0 ? 1 : 0), kinds[axis],
-                                     cell[(axis + 1) % 3], cell[(axis + 2) % 3]);
-    if (tile < 0) continue;
-    const int rectangle =
-        Batches->Tiles[tile].FirstRectangle +
-        Batches
-            ->FacePlace[static_cast<std::size_t>(number) * 6 + axis * 2 + (direction > 0 ? 1 : 0)];
     const int u = (axis + 1) % 3;
     const int v = (axis + 2) % 3;
-    if (whole) {
-      const int side = direction > 0 ? 1 << axis : 0;
+    const int line = cell[axis] + (direction > 0 ? 1 : 0);
+    const int tile = Batches.TileOf(axis, line, faces.Kinds[axis], cell[u], cell[v]);
+    if (tile < 0) continue;
+    const int rectangle = Batches.Tiles[tile].FirstRectangle +
+                          Batches.FacePlace[static_cast<std::size_t>(number) * 6 +
+                                            TFaceBatches::FaceIndex(axis, direction)];
+    if (corners.Whole) {
       polygon.Count = 4;
-      polygon.Corners = {window[side], window[side | 1 << u], window[side | 1 << u | 1 << v],
-                         window[side | 1 << v]};
+      const std::array<int, 4> faceCorners = BoxFaceCorners(axis, direction);
+      for (int i = 0; i < 4; ++i) polygon.Corners[i] = corners.Window[faceCorners[i]];
     } else {
-      const float position = Batches->GridLines[axis][cell[axis] + (direction > 0 ? 1 : 0)];
-      const auto line = [](int gridLine) { return static_cast<std::uint16_t>(gridLine); };
-      const TGridRectangle face = {line(cell[u]), line(cell[v]), line(cell[u] + 1),
-                                   line(cell[v] + 1)};
-      if (!ProjectShownPart(Batches->Corners(axis, position, face), polygon)) continue;
+      const auto gridLine = [](int index) { return static_cast<std::uint16_t>(index); };
+      const TGridRectangle face = {gridLine(cell[u]), gridLine(cell[v]), gridLine(cell[u] + 1),
+                                   gridLine(cell[v] + 1)};
+      if (!ProjectShownPart(Batches.Corners(axis, Batches.GridLines[axis][line], face), polygon))
+        continue;
     }
     OfferFace(tile, rectangle, polygon);
   }
 }
 
-void TVisibilityWalk::OfferFace(int tile, int rectangle, const TCoverageMask::TPolygon& polygon) {
-  std::uint64_t& sent = Sent[rectangle / 64];
+void TVisibilityWalk::TRun::OfferFace(int tile, int rectangle,
+                                      const TCoverageMask::TPolygon& polygon) {
+  std::uint64_t& sent = Walk.Sent[rectangle / 64];
   const std::uint64_t bit = std::uint64_t{1} << rectangle % 64;
   const TCoverageMask::TShape shape(polygon);
   if (sent & bit) {
-    Mask->Record(shape);
-  } else if (Mask->Cover(shape, Reach)) {
+    Mask.Record(shape);
+  } else if (Mask.Cover(shape, Reach)) {
     sent |= bit;
-    Listener->RectangleShows(tile, rectangle);
+    Listener.RectangleShows(tile, rectangle);
   }
 }
 
-bool TVisibilityWalk::BlockHidden(const TCell& first, int side) const {
+bool TVisibilityWalk::TRun::BlockHidden(const TCell& first, int side) const {
   TVertex low{};
   TVertex high{};
   for (int axis = 0; axis < 3; ++axis) {
-    low[axis] = Batches->GridLines[axis][first[axis]];
-    high[axis] =
-        Batches->GridLines[axis][std::min(first[axis] + side, Batches->CellsPerAxis[axis])];
+    low[axis] = Batches.GridLines[axis][first[axis]];
+    high[axis] = Batches.GridLines[axis][std::min(first[axis] + side, Batches.CellsPerAxis[axis])];
   }
-  if (NearPlaneCuts && Projection->NearPlaneCuts(low, high)) return false;
-  const TVertex& eye = Projection->Eye();
+  if (NearPlaneCuts && Projection.NearPlaneCuts(low, high)) return false;
+  const TVertex& eye = Projection.Eye();
   bool facesEye = false;
   for (int axis = 0; axis < 3; ++axis)
     facesEye = facesEye || eye[axis] < low[axis] || eye[axis] > high[axis];
@@ -268,10 +372,9 @@ bool TVisibilityWalk::BlockHidden(const TCell& first, int side) const {
   std::array<TScreenProjection::TWindowPoint, 8> corners{};
   bool whole = true;
   for (int corner = 0; corner < 8 && whole; ++corner) {
-    const TVertex point = {corner & 1 ? high[0] : low[0], corner & 2 ? high[1] : low[1],
-                           corner & 4 ? high[2] : low[2]};
+    const TVertex point = BoxCorner(low, high, corner);
     whole = Far.At(point) >= 0.0;
-    corners[corner] = Projection->Project(point);
+    corners[corner] = Projection.Project(point);
   }
   TCoverageMask::TPolygon polygon;
   if (whole) {
@@ -279,60 +382,26 @@ bool TVisibilityWalk::BlockHidden(const TCell& first, int side) const {
     // inside what is covered, where that test is cheaper.
     TCoverageMask::TBox box;
     for (const auto& corner : corners) box.Add(corner);
-    if (Mask->BoxHidden(box, Reach)) return true;
+    if (Mask.BoxHidden(box, Reach)) return true;
+    // Corners the mask cannot place would not even sort.
+    if (!box.Representable) return false;
     Outline(corners, polygon);
-    return Mask->Hidden(TCoverageMask::TShape(polygon), Reach);
+    return Mask.Hidden(TCoverageMask::TShape(polygon), Reach);
   }
   for (int axis = 0; axis < 3; ++axis) {
     const int direction = eye[axis] < low[axis] ? -1 : eye[axis] > high[axis] ? 1 : 0;
-    if (direction != 0 && ProjectShownPart(BoxFace(low, high, axis, direction), polygon) &&
-        !Mask->Hidden(TCoverageMask::TShape(polygon), Reach))
+    if (direction == 0) continue;
+    std::array<TVertex, 4> face;
+    const std::array<int, 4> faceCorners = BoxFaceCorners(axis, direction);
+    for (int i = 0; i < 4; ++i) face[i] = BoxCorner(low, high, faceCorners[i]);
+    if (ProjectShownPart(face, polygon) && !Mask.Hidden(TCoverageMask::TShape(polygon), Reach))
       return false;
   }
   return true;
 }
 
-void TVisibilityWalk::Outline(std::array<TScreenProjection::TWindowPoint, 8>& points,
-                              TCoverageMask::TPolygon& outline) {
-  // The convex hull, by the lower and the upper chain over the points sorted
-  // by x.
-  std::sort(points.begin(), points.end(),
-            [](const auto& a, const auto& b) { return a.X < b.X || (a.X == b.X && a.Y < b.Y); });
-  const auto turnsLeft = [](const auto& o, const auto& a, const auto& b) {
-    return (double{a.X} - o.X) * (double{b.Y} - o.Y) - (double{a.Y} - o.Y) * (double{b.X} - o.X) >
-           0.0;
-  };
-  std::array<TScreenProjection::TWindowPoint, 16> hull{};
-  int count = 0;
-  for (int i = 0; i < 8; ++i) {
-    while (count >= 2 && !turnsLeft(hull[count - 2], hull[count - 1], points[i])) --count;
-    hull[count++] = points[i];
-  }
-  for (int i = 6, lower = count + 1; i >= 0; --i) {
-    while (count >= lower && !turnsLeft(hull[count - 2], hull[count - 1], points[i])) --count;
-    hull[count++] = points[i];
-  }
-  // The last point is the first again.
-  outline.Count = std::min(count - 1, TCoverageMask::MostCorners);
-  std::copy_n(hull.begin(), outline.Count, outline.Corners.begin());
-}
-
-std::array<TVertex, 4> TVisibilityWalk::BoxFace(const TVertex& low, const TVertex& high, int axis,
-                                                int direction) {
-  const int u = (axis + 1) % 3;
-  const int v = (axis + 2) % 3;
-  TVertex corner = low;
-  corner[axis] = direction > 0 ? high[axis] : low[axis];
-  std::array<TVertex, 4> corners = {corner, corner, corner, corner};
-  corners[1][u] = high[u];
-  corners[2][u] = high[u];
-  corners[2][v] = high[v];
-  corners[3][v] = high[v];
-  return corners;
-}
-
-bool TVisibilityWalk::ProjectShownPart(const std::array<TVertex, 4>& corners,
-                                       TCoverageMask::TPolygon& polygon) const {
+bool TVisibilityWalk::TRun::ProjectShownPart(const std::array<TVertex, 4>& corners,
+                                             TCoverageMask::TPolygon& polygon) const {
   std::array<double, 4> beyondNear{};
   std::array<double, 4> beforeFar{};
   bool whole = true;
@@ -344,7 +413,7 @@ bool TVisibilityWalk::ProjectShownPart(const std::array<TVertex, 4>& corners,
   polygon.Count = 0;
   if (whole) {
     for (const TVertex& corner : corners)
-      polygon.Corners[polygon.Count++] = Projection->Project(corner);
+      polygon.Corners[polygon.Count++] = Projection.Project(corner);
     return true;
   }
   // Clipped by one plane after the other, as the renderer clips.
@@ -371,16 +440,16 @@ bool TVisibilityWalk::ProjectShownPart(const std::array<TVertex, 4>& corners,
     points = kept;
     count = keptCount;
   }
-  for (int i = 0; i < count; ++i) polygon.Corners[polygon.Count++] = Projection->Project(points[i]);
+  for (int i = 0; i < count; ++i) polygon.Corners[polygon.Count++] = Projection.Project(points[i]);
   return polygon.Count > 0;
 }
 
-bool TVisibilityWalk::NearPlaneCutsCell(const TCell& cell) const {
+bool TVisibilityWalk::TRun::NearPlaneCutsCell(const TCell& cell) const {
   TVertex centre{};
   TVertex half{};
   for (int axis = 0; axis < 3; ++axis) {
-    const float low = Batches->GridLines[axis][cell[axis]];
-    const float high = Batches->GridLines[axis][cell[axis] + 1];
+    const float low = Batches.GridLines[axis][cell[axis]];
+    const float high = Batches.GridLines[axis][cell[axis] + 1];
     centre[axis] = (low + high) / 2;
     half[axis] = (high - low) / 2;
   }

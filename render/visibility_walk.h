@@ -17,6 +17,11 @@
 // without depth decides exactly. A block whose outline is all covered is
 // skipped whole. Each face turned to the eye is tested on its own; a
 // rectangle is sent when one of its faces shows. Knows nothing of OpenGL.
+//
+// What it promises: every rectangle with a face that covers a pixel centre
+// in front of everything else is sent. A rectangle is sent only when one of
+// its faces turned to the eye comes within `Reach` pixels of a pixel centre
+// that no face offered before it covers by more than the record's edge margin.
 class TVisibilityWalk {
  public:
   // Told of each rectangle as soon as the walk finds that it shows.
@@ -28,48 +33,31 @@ class TVisibilityWalk {
     ~TListener() = default;
   };
 
+  // The view one run decides for.
+  struct TView {
+    const TScreenProjection& Projection;
+    // The near plane may cut cubes open: the buried faces seen from inside
+    // them are offered too.
+    bool NearPlaneCuts;
+    // How far, in pixels, what the frame draws for a face can stray outside
+    // it: the face shows when a pixel within this reach is not yet covered.
+    double Reach;
+  };
+
   // Makes room for `batches`, so that Run never allocates. Call whenever the
   // batches change.
   void Prepare(const TFaceBatches& batches);
 
-  // Tells `listener` of each rectangle of the batches that can show in the
-  // view of `projection`, once, nearest first, using `mask` (cleared for the
-  // view) as its record. `reach`: how far, in pixels, what a face draws can
-  // stray outside it. With `nearPlaneCuts` the near plane may cut cubes
-  // open, and the buried faces seen from inside them are offered too.
-  void Run(const TFaceBatches& batches, const TScreenProjection& projection, bool nearPlaneCuts,
-           double reach, TCoverageMask& mask, TListener& listener);
+  // Tells `listener` of each rectangle of the batches, prepared for, that can
+  // show in `view`, once, nearest first, using `mask` (cleared for the view)
+  // as its record.
+  void Run(const TFaceBatches& batches, const TView& view, TCoverageMask& mask,
+           TListener& listener);
 
  private:
   using TCell = std::array<int, 3>;
-
-  void VisitBlock(int level, const TCell& first);
-  // `number`: the filled cell's number in the batches.
-  void VisitCell(const TCell& cell, int number);
-  // Projects corner `corner` of the block of 3 x 3 x 3 cells being visited,
-  // numbered x * 16 + y * 4 + z from its lowest, unless it has been already;
-  // false when the near or far plane clips it away.
-  bool ProjectBlockCorner(int corner);
-  // Offers a face turned to the eye, with its polygon in the window: records
-  // what it covers, and sends its rectangle if it shows.
-  void OfferFace(int tile, int rectangle, const TCoverageMask::TPolygon& polygon);
-  // True when the block of `side` cells from `first` shows nothing: the near
-  // plane leaves it whole and its outline in the window is covered (where the
-  // far plane cuts it, what that leaves of its faces turned to the eye).
-  bool BlockHidden(const TCell& first, int side) const;
-  // The window polygon of what the near and far planes leave of the quad;
-  // false when they leave nothing.
-  bool ProjectShownPart(const std::array<TVertex, 4>& corners,
-                        TCoverageMask::TPolygon& polygon) const;
-  // The outline of the window points of a box's corners (reordered).
-  static void Outline(std::array<TScreenProjection::TWindowPoint, 8>& points,
-                      TCoverageMask::TPolygon& outline);
-  // The face of the box from `low` to `high` on its side `direction` along
-  // `axis`, in order around it.
-  static std::array<TVertex, 4> BoxFace(const TVertex& low, const TVertex& high, int axis,
-                                        int direction);
-  // True when the near plane passes through the cell.
-  bool NearPlaneCutsCell(const TCell& cell) const;
+  // One run's inputs and working state; defined with the walk itself.
+  class TRun;
 
   // Per block of 3^level cells, from level 2 up to the block holding the
   // whole grid, a byte that tells whether a cell in it is filled; the
@@ -77,27 +65,9 @@ class TVisibilityWalk {
   std::vector<std::vector<std::uint8_t>> BlockFilled;
   std::vector<TCell> BlocksPerAxis;
   int TopLevel = 0;
-  // A bit per rectangle, set once it is sent this frame.
+  // Storage each run fills, kept from run to run so that runs never
+  // allocate: a bit per rectangle, set once it is sent, and what each grid
+  // line adds to the clip coordinates of the points on it.
   std::vector<std::uint64_t> Sent;
-
-  // Per run.
-  const TFaceBatches* Batches = nullptr;
-  const TScreenProjection* Projection = nullptr;
-  TCoverageMask* Mask = nullptr;
-  TListener* Listener = nullptr;
-  TScreenProjection::TPlane Near{};
-  TScreenProjection::TPlane Far{};
-  bool NearPlaneCuts = false;
-  double Reach = 0.0;
-  TCell EyeCell{};  // the cell holding the eye, numbered past the grid where it lies outside
-  // What each grid line adds to the clip coordinates of the points on it,
-  // the constant part folded into those along x.
   std::array<std::vector<TScreenProjection::TClip>, 3> LineClip;
-  // The window points of the corners of the block of cells being visited,
-  // shared by its cells: a bit per corner tells whether it is projected, and
-  // whether the near and far planes leave it.
-  TCell CornersFirst{};
-  std::uint64_t CornersProjected = 0;
-  std::uint64_t CornersWhole = 0;
-  std::array<TScreenProjection::TWindowPoint, 64> BlockCorners{};
 };

@@ -1,7 +1,10 @@
 // Starts the built program with some of its standard streams closed, as a
-// launcher may. The X connection must not take a free descriptor 0, 1 or 2,
-// where the program's message lines would go into the X stream and hang it:
-// the window or the error box comes up and closes as with open streams.
+// launcher may, or with standard error going into a pipe whose reader has
+// gone, as `zelvra 2>&1 | true` does. The X connection must not take a free
+// descriptor 0, 1 or 2, where the program's message lines would go into the X
+// stream and hang it, and a line written into the dead pipe must not end the
+// program: the window or the error box comes up and closes as with open
+// streams.
 #include <unistd.h>
 
 #include <QElapsedTimer>
@@ -19,21 +22,29 @@ class ClosedStreamsTest : public QObject {
 
   void windowOrBoxComesUpAndCloses_data() {
     QTest::addColumn<QList<int>>("closed");     // descriptors closed at the start
-    QTest::addColumn<QStringList>("settings");  // environment
+    QTest::addColumn<bool>("deadPipe");         // stderr into a pipe nobody reads
+    QTest::addColumn<QStringList>("settings");  // environment; "-NAME" unsets NAME
     QTest::addColumn<QByteArray>("window");     // the window that must come up
     QTest::addColumn<int>("exitCode");
 
     const QByteArray box = QFileInfo(ZELVRA_PROGRAM).fileName().toUtf8();
-    QTest::newRow("stderr closed") << QList<int>{2} << QStringList() << QByteArray("FrmGL") << 0;
+    QTest::newRow("stderr closed")
+        << QList<int>{2} << false << QStringList() << QByteArray("FrmGL") << 0;
     QTest::newRow("all three closed")
-        << QList<int>{0, 1, 2} << QStringList() << QByteArray("FrmGL") << 0;
+        << QList<int>{0, 1, 2} << false << QStringList() << QByteArray("FrmGL") << 0;
     // The message line is lost; the box still says it.
     QTest::newRow("stderr closed, no OpenGL")
-        << QList<int>{2} << QStringList{"QT_XCB_GL_INTEGRATION=none"} << box << 1;
+        << QList<int>{2} << false << QStringList{"QT_XCB_GL_INTEGRATION=none"} << box << 1;
+    // Qt says on every start that XDG_RUNTIME_DIR is not set.
+    QTest::newRow("stderr into a dead pipe")
+        << QList<int>() << true << QStringList{"-XDG_RUNTIME_DIR"} << QByteArray("FrmGL") << 0;
+    QTest::newRow("stderr into a dead pipe, no OpenGL")
+        << QList<int>() << true << QStringList{"QT_XCB_GL_INTEGRATION=none"} << box << 1;
   }
 
   void windowOrBoxComesUpAndCloses() {
     QFETCH(QList<int>, closed);
+    QFETCH(bool, deadPipe);
     QFETCH(QStringList, settings);
     QFETCH(QByteArray, window);
     QFETCH(int, exitCode);
@@ -41,13 +52,24 @@ class ClosedStreamsTest : public QObject {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("DISPLAY", Server.Display);
     environment.remove("QT_QPA_PLATFORM");
-    for (const QString& setting : settings)
-      environment.insert(setting.section('=', 0, 0), setting.section('=', 1));
+    for (const QString& setting : settings) {
+      if (setting.startsWith('-')) {
+        environment.remove(setting.mid(1));
+      } else {
+        environment.insert(setting.section('=', 0, 0), setting.section('=', 1));
+      }
+    }
 
     QProcess program;
     program.setProcessEnvironment(environment);
-    program.setChildProcessModifier([closed] {
+    program.setChildProcessModifier([closed, deadPipe] {
       for (const int descriptor : closed) ::close(descriptor);
+      int ends[2];
+      if (deadPipe && ::pipe(ends) == 0) {
+        ::close(ends[0]);
+        ::dup2(ends[1], 2);
+        ::close(ends[1]);
+      }
     });
     program.start(ZELVRA_PROGRAM, QStringList());
     QVERIFY(program.waitForStarted());

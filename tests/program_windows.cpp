@@ -169,6 +169,23 @@ void TProgramWindows::Click(int count) {
   Sync();
 }
 
+void TProgramWindows::Button(int button, bool pressed) {
+  xcb_test_fake_input(Connection, pressed ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE,
+                      static_cast<uint8_t>(button), XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+  Sync();
+}
+
+void TProgramWindows::Resize(xcb_window_t window, const QRect& place) {
+  const uint32_t values[] = {static_cast<uint32_t>(place.x()), static_cast<uint32_t>(place.y()),
+                             static_cast<uint32_t>(place.width()),
+                             static_cast<uint32_t>(place.height())};
+  xcb_configure_window(Connection, window,
+                       XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                           XCB_CONFIG_WINDOW_HEIGHT,
+                       values);
+  Sync();
+}
+
 void TProgramWindows::Sync() {
   std::free(xcb_get_input_focus_reply(Connection, xcb_get_input_focus(Connection), nullptr));
 }

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QList>
 #include <QProcess>
+#include <QRect>
 #include <QString>
 
 // How long a test waits for the program at most before it fails.
@@ -55,6 +56,12 @@ class TProgramWindows {
   // Presses and releases the first mouse button `count` times in a row, with
   // nothing between them.
   void Click(int count);
+  // Presses (or releases) mouse button `button`: 1 the first, 4 and 5 the
+  // wheel turned forward and back by a notch.
+  void Button(int button, bool pressed);
+  // Moves and resizes `window` to `place` (in screen pixels), as a user
+  // dragging its border or maximising it does.
+  void Resize(xcb_window_t window, const QRect& place);
   // Returns once the server has carried out every request sent so far, input
   // included: what it sent to the program is then on its way.
   void Sync();

@@ -1,9 +1,10 @@
 // Runs the built program where it cannot work: no display, a display that is
 // not there, a stale X socket, a Wayland session whose compositor is gone or
 // whose Qt lacks the Wayland plug-in, OpenGL switched off or without its
-// driver, a window system nobody sees, an 8-bit screen. Each time it must say
-// what is missing in one line on standard error and end with status 1: no
-// abort, no crash, no black window, nothing left waiting or listening. Where
+// driver, a window system nobody sees, an 8-bit screen, a scale factor no
+// usable window can have. Each time it must say what is missing in one line
+// on standard error and end with status 1: no abort, no crash, no black
+// window, nothing left waiting or listening. Where
 // it also shows an error box, the test closes the box as a window manager's
 // close button would. Where a Wayland session fails but an X display is
 // there, the program must open its window on X and say nothing.
@@ -139,6 +140,11 @@ class StartUpFailureTest : public QObject {
           QString("\"%1\" named by QT_QPA_PLATFORM").arg(platform), false);
     // Qt cannot paint on it, so a box would map all black; only the line.
     row("8-bit screen", TDisplay::EightBit, {}, "8-bit colour", false);
+    // No window mapped at all, one larger than X can carry, none at all.
+    for (const char* scale : {"0", "1000", "-1", "nan", "0.1"})
+      row(qPrintable(QString("scale factor %1").arg(scale)), TDisplay::TrueColour,
+          {QString("QT_SCALE_FACTOR=") + scale}, QString("QT_SCALE_FACTOR is \"%1\"").arg(scale),
+          false);
   }
 
   void saysWhatIsMissingAndEndsWithStatusOne() {

@@ -72,6 +72,10 @@ class StoredPicturesTest : public QObject {
     QVERIFY2(!stored.isNull(), qPrintable(path));
     for (TCubeDrawing drawing : {TCubeDrawing::Reference, TCubeDrawing::Batched}) {
       const QImage drawn = PictureOf(*window, drawing, scene);
+      // The same frame again, in the same view and state, tells which drawing
+      // made the picture: a batched row that fell back to the reference
+      // would prove nothing about the batches.
+      QCOMPARE(window->SceneView()->PaintNow(drawing).Path, drawing);
       QCOMPARE(drawn.size(), stored.size());
       const double share = DifferingPixelShare(drawn, stored, ColorTolerance);
       QVERIFY2(share <= MostDifferingShare,

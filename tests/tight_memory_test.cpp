@@ -1,14 +1,16 @@
 // Runs the built program under a limit on its address space, as `ulimit -v`
-// or `prlimit --as` set it: from start-up, and set on the running program at
-// level 3 just before it refines to level 4. Whatever the limit, the program
-// never ends by a signal and never shows two boxes. At start-up it either
-// refuses in one line that says memory is short or shows its window; a
-// command either draws its new sponge or shows one "Out of memory." box and
-// keeps the sponge it had.
+// or `prlimit --as` set it: from start-up, set on the running program at
+// level 3 just before it refines to level 4, and set at level 4 just before
+// the user acts in any other way. Whatever the limit, the program never ends
+// by a signal and never shows two boxes. At start-up it either refuses in one
+// line that says memory is short or shows its window; a command either draws
+// its new sponge or shows one "Out of memory." box and keeps the sponge it
+// had; and once the limit is lifted the window draws again.
 #include <sys/resource.h>
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTest>
 #include <functional>
@@ -21,11 +23,17 @@ namespace {
 constexpr unsigned KeyF10 = 0xffc7;
 constexpr unsigned KeyLeft = 0xff51;
 constexpr unsigned KeyReturn = 0xff0d;
+constexpr unsigned KeyRight = 0xff53;
+constexpr unsigned KeyD = 0x64;
+constexpr unsigned KeyU = 0x75;
 
 constexpr qint64 Megabyte = 1 << 20;
 
 // What a limit must lead to.
 enum class TOutcome { Fails, Either, Succeeds };
+
+// What the user does once the limit is set.
+enum class TAction { DisplayMode, Zoom, Resize, Drag, Colour };
 
 // The sponge as drawn, without the menu bar, whose highlight follows the keys.
 QImage Sponge(const QImage& window) {
@@ -86,6 +94,62 @@ class TProgram {
   // "Zelvra", the last item.
   void Refine() { Keys({KeyF10, KeyLeft, KeyReturn}); }
 
+  // A reset and `level` refines, each waited for on screen; the picture.
+  QImage ReachLevel(int level) {
+    QImage picture = Picture();
+    Reset();
+    picture = SettledPicture(picture);
+    for (int step = 1; step <= level; ++step) {
+      Refine();
+      picture = SettledPicture(picture);
+    }
+    return picture;
+  }
+
+  void Act(TAction action) {
+    switch (action) {
+      case TAction::DisplayMode:
+        // "Форма выдачи" opens the dialog at (496, 185); the edges only, the
+        // normal view again, then "Ok".
+        Keys({KeyF10, KeyRight, KeyRight, KeyRight, KeyReturn});
+        for (const QPoint at : {QPoint(520, 249), QPoint(520, 217), QPoint(556, 293)}) {
+          Windows.MovePointer(at.x(), at.y());
+          Windows.Click(1);
+          QTest::qWait(200);
+        }
+        Windows.MovePointer(500, 400);
+        break;
+      case TAction::Zoom:
+        // U and D as the hostile user pressed them, then the wheel.
+        for (int press = 0; press < 180; ++press) Windows.PressKey(press < 60 ? KeyU : KeyD);
+        for (int notch = 0; notch < 9; ++notch) {
+          const int button = notch < 3 ? 4 : 5;
+          Windows.Button(button, true);
+          Windows.Button(button, false);
+        }
+        break;
+      case TAction::Resize:
+        // Smaller, then larger than the window has been (the whole screen):
+        // new frame buffers.
+        Windows.Resize(Window, {37, 5, 500, 400});
+        QTest::qWait(500);
+        Windows.Resize(Window, {0, 0, 1024, 768});
+        break;
+      case TAction::Drag:
+        Windows.Button(1, true);
+        for (int move = 1; move <= 40; ++move) Windows.MovePointer(500 + move * 5, 400 + move * 3);
+        Windows.Button(1, false);
+        Windows.MovePointer(500, 400);
+        break;
+      case TAction::Colour:
+        // "Цвет " > "Фона", and the colour dialog's default button: black.
+        Keys({KeyF10, KeyRight, KeyReturn, KeyReturn});
+        QTest::qWait(500);
+        Keys({KeyReturn});
+        break;
+    }
+  }
+
   QImage Picture() { return Sponge(Windows.Picture(Window)); }
 
   // Waits until the picture is `expected`, or anything but `old` when no
@@ -101,13 +165,10 @@ class TProgram {
     return picture;
   }
 
-  // Every shown window other than the main window is an error box.
-  int BoxesShown() {
-    int boxes = 0;
-    for (const QByteArray& name : Windows.ShownNames()) boxes += name != "FrmGL";
-    return boxes;
-  }
+  // Error boxes carry the program's name; the dialogs have names of their own.
+  int BoxesShown() { return static_cast<int>(Windows.Shown(BoxTitle).size()); }
 
+  // Closes every window but the main window: error boxes and dialogs.
   void CloseBoxes() {
     for (const QByteArray& name : Windows.ShownNames())
       if (name != "FrmGL") Windows.CloseAll(name);
@@ -122,8 +183,14 @@ class TProgram {
     return 0;
   }
 
+  // Sets the limit the program meets; the hard limit stays unlimited, so
+  // that the test can lift it again without privileges.
   bool Limit(qint64 bytes) {
-    const rlimit limit{static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
+    const rlimit limit{static_cast<rlim_t>(bytes), RLIM_INFINITY};
+    return prlimit(static_cast<pid_t>(Process.processId()), RLIMIT_AS, &limit, nullptr) == 0;
+  }
+  bool LiftLimit() {
+    const rlimit limit{RLIM_INFINITY, RLIM_INFINITY};
     return prlimit(static_cast<pid_t>(Process.processId()), RLIMIT_AS, &limit, nullptr) == 0;
   }
 
@@ -145,6 +212,7 @@ class TProgram {
     }
   }
 
+  const QByteArray BoxTitle = QFileInfo(ZELVRA_PROGRAM).fileName().toUtf8();
   QString Display;
   TProgramWindows Windows;
   xcb_window_t Window = 0;
@@ -153,6 +221,7 @@ class TProgram {
 }  // namespace
 
 Q_DECLARE_METATYPE(TOutcome)
+Q_DECLARE_METATYPE(TAction)
 
 class TightMemoryTest : public QObject {
   Q_OBJECT
@@ -197,14 +266,7 @@ class TightMemoryTest : public QObject {
 
     TProgram program(Server.Display, std::nullopt);
     QVERIFY2(program.WaitForWindow() != 0, program.Process.readAllStandardError().constData());
-    QImage picture = program.Picture();
-    program.Reset();
-    picture = program.SettledPicture(picture);
-    for (int level = 1; level <= 3; ++level) {
-      program.Refine();
-      picture = program.SettledPicture(picture);
-    }
-    QVERIFY2(picture == LevelThree, "level 3 was not reached");
+    QVERIFY2(program.ReachLevel(3) == LevelThree, "level 3 was not reached");
 
     QVERIFY(program.Limit(program.AddressSpaceBytes() + headroom * Megabyte));
     program.Refine();
@@ -219,6 +281,58 @@ class TightMemoryTest : public QObject {
       program.CloseBoxes();
       QVERIFY2(program.SettledPicture({}, LevelThree) == LevelThree, "the level-3 sponge was lost");
     }
+
+    program.Close();
+    QVERIFY2(program.Ended(), "the program did not end");
+    QCOMPARE(program.Process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.Process.exitCode(), 0);
+  }
+
+  void actionUnderLimitWorksOrKeepsTheSponge_data() {
+    QTest::addColumn<TAction>("action");
+    QTest::addColumn<int>("headroom");  // MB over the program's size at level 4
+    const std::pair<TAction, const char*> actions[] = {{TAction::DisplayMode, "display mode"},
+                                                       {TAction::Zoom, "zoom"},
+                                                       {TAction::Resize, "resize"},
+                                                       {TAction::Drag, "drag"},
+                                                       {TAction::Colour, "colour"}};
+    for (const auto& [action, name] : actions)
+      for (const int headroom : {1, 5, 20})
+        QTest::addRow("%s, +%d MB", name, headroom) << action << headroom;
+  }
+
+  // Whatever the action, the program lives and shows at most one box; and once
+  // the limit is lifted, a reset and a refine each change the picture.
+  void actionUnderLimitWorksOrKeepsTheSponge() {
+    QFETCH(TAction, action);
+    QFETCH(int, headroom);
+
+    TProgram program(Server.Display, std::nullopt);
+    QVERIFY2(program.WaitForWindow() != 0, program.Process.readAllStandardError().constData());
+    QVERIFY2(program.ReachLevel(4) == LevelFour, "level 4 was not reached");
+
+    QVERIFY(program.Limit(program.AddressSpaceBytes() + headroom * Megabyte));
+    program.Act(action);
+    QTest::qWait(1000);  // room for a box, or a second one, were one on its way
+    QVERIFY2(program.Process.state() == QProcess::Running,
+             qPrintable(
+                 QString("the program ended (%1 %2): %3")
+                     .arg(program.Process.exitStatus() == QProcess::CrashExit ? "signal" : "status")
+                     .arg(program.Process.exitCode())
+                     .arg(QString::fromLocal8Bit(program.Process.readAllStandardError()))));
+    const int boxes = program.BoxesShown();
+    QVERIFY(boxes <= 1);
+    qInfo(boxes == 0 ? "worked" : "one box");
+    program.CloseBoxes();
+
+    QVERIFY(program.LiftLimit());
+    const QImage before = program.SettledPicture({});
+    program.Reset();
+    const QImage reset = program.SettledPicture(before);
+    QVERIFY2(reset != before, "a reset drew nothing new");
+    QCOMPARE(program.BoxesShown(), 0);
+    program.Refine();
+    QVERIFY2(program.SettledPicture(reset) != reset, "a refine drew nothing new");
 
     program.Close();
     QVERIFY2(program.Ended(), "the program did not end");

@@ -36,3 +36,12 @@ std::size_t RoomForFrames(int cubeCount) {
   constexpr std::size_t PerCube = 400;
   return Base + static_cast<std::size_t>(cubeCount) * PerCube;
 }
+
+std::size_t RoomForFramebuffers(int width, int height) {
+  // Four bytes a pixel for each of the back buffer, the depth buffer and the
+  // image presented, and as many again for the old buffers still held while
+  // the new ones are made.
+  constexpr std::size_t BytesPerPixel = 4 * 3 * 2;
+  if (width <= 0 || height <= 0) return 0;
+  return static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * BytesPerPixel;
+}

@@ -36,3 +36,8 @@ inline constexpr std::size_t Megabytes = std::size_t{1} << 20;
 // the frames of a sponge of `cubeCount` cubes in any view and display mode at
 // the window's start-up size.
 std::size_t RoomForFrames(int cubeCount);
+
+// What the software renderer takes for the buffers of a drawing surface of
+// width x height pixels, at most: colour and depth, and the image it hands
+// to the window system.
+std::size_t RoomForFramebuffers(int width, int height);

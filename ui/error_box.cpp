@@ -69,3 +69,5 @@ void ReportError(const std::exception& error) {
 }
 
 bool ErrorBoxPending() { return BoxPending; }
+
+void ResetErrorBoxPending() { BoxPending = false; }

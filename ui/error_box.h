@@ -41,6 +41,9 @@ void ReportError(const std::exception& error);
 // user's commands are dropped meanwhile, those already queued when the error
 // came included, so that clicks in quick succession cannot stack boxes.
 bool ErrorBoxPending();
+// Puts that back as the program starts, with no box on its way, for the
+// tests that open one window after another in one process.
+void ResetErrorBoxPending();
 
 // Runs one handler; an exception leaving it is reported and the program goes on.
 template <typename Handler>

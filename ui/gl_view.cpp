@@ -15,9 +15,21 @@
 #include "virtual_key.h"
 #include "window_system.h"
 
+namespace {
+
+constexpr int FrameRoomRetryMilliseconds = 250;
+
+}  // namespace
+
 TGLView::TGLView(TSceneViewHandler& handler) : Handler(handler) {
   setObjectName("GLViewSurface");
   setSurfaceType(QSurface::OpenGLSurface);
+  FrameRoomRetry.setInterval(FrameRoomRetryMilliseconds);
+  connect(&FrameRoomRetry, &QTimer::timeout, this, [this] {
+    if (!FrameRoomHeld()) return;
+    FrameRoomRetry.stop();
+    requestUpdate();
+  });
 }
 
 QSurfaceFormat TGLView::SceneSurfaceFormat() {
@@ -56,18 +68,45 @@ bool TGLView::makeCurrent() { return ContextCreated && Context.makeCurrent(this)
 
 void TGLView::doneCurrent() { Context.doneCurrent(); }
 
+bool TGLView::SetFrameRoom(std::size_t bytes) {
+  FrameRoomBytes = bytes;
+  FrameRoom.Release();
+  return FrameRoomHeld();
+}
+
+bool TGLView::FrameRoomHeld() { return FrameRoomBytes == 0 || FrameRoom.Hold(FrameRoomBytes); }
+
+void TGLView::LendFrameRoom() { FrameRoom.Release(); }
+
+template <typename Frame>
+bool TGLView::InFrameRoom(Frame&& frame) {
+  if (!FrameRoomHeld()) {
+    FrameRoomRetry.start();
+    return false;
+  }
+  FrameRoom.Release();
+  frame();
+  // What the renderer kept of it is its own now; the next frame waits if the
+  // rest is not enough.
+  FrameRoomHeld();
+  return true;
+}
+
 TFrameReport TGLView::PaintNow(TCubeDrawing drawing) {
   FramePending = false;
   const bool newSize = PresentedSize != size() && BuffersTakeSizeWhenPresented();
-  // The first frame after a size change would reach the screen at the size
-  // before, hanging past the window or short of its edges, and nothing may
-  // come after it for a while; the frame after it has the new size.
-  if (newSize) {
-    DrawFrame(drawing);
+  TFrameReport report;
+  InFrameRoom([&] {
+    // The first frame after a size change would reach the screen at the size
+    // before, hanging past the window or short of its edges, and nothing may
+    // come after it for a while; the frame after it has the new size.
+    if (newSize) {
+      DrawFrame(drawing);
+      Present();
+    }
+    report = DrawFrame(drawing);
     Present();
-  }
-  const TFrameReport report = DrawFrame(drawing);
-  Present();
+  });
   if (newSize && PresentedSize == size()) RepaintWindow();
   return report;
 }
@@ -82,17 +121,19 @@ void TGLView::RepaintWindow() {
 
 QImage TGLView::grabFramebuffer(TCubeDrawing drawing) {
   if (!makeCurrent()) return {};
-  DrawFrame(drawing);
   QImage picture(ClientWidth(), ClientHeight(), QImage::Format_RGBX8888);
-  if (!picture.isNull()) {
-    // Rows of four bytes need no padding; OpenGL hands them over bottom row first.
-    glReadPixels(0, 0, picture.width(), picture.height(), GL_RGBA, GL_UNSIGNED_BYTE,
-                 picture.bits());
-    picture.mirror();
-    picture.setDevicePixelRatio(devicePixelRatio());
-  }
-  Present();
-  return picture;
+  const bool drawn = InFrameRoom([&] {
+    DrawFrame(drawing);
+    if (!picture.isNull()) {
+      // Rows of four bytes need no padding; OpenGL hands them over bottom row first.
+      glReadPixels(0, 0, picture.width(), picture.height(), GL_RGBA, GL_UNSIGNED_BYTE,
+                   picture.bits());
+      picture.mirror();
+      picture.setDevicePixelRatio(devicePixelRatio());
+    }
+    Present();
+  });
+  return drawn ? picture : QImage();
 }
 
 TFrameReport TGLView::DrawFrame(TCubeDrawing drawing) {

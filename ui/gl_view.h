@@ -3,8 +3,10 @@
 #include <QImage>
 #include <QOpenGLContext>
 #include <QSurfaceFormat>
+#include <QTimer>
 #include <QWindow>
 
+#include "address_room.h"
 #include "frame_report.h"
 
 class TSceneViewHandler;
@@ -39,9 +41,24 @@ class TGLView : public QWindow {
   bool makeCurrent();
   void doneCurrent();
 
+  // The room the renderer may take while it draws and presents a frame: its
+  // buffers for the window's size, the code it compiles for a new drawing
+  // state, the storage for what a frame sends. It cannot fail gracefully
+  // when memory runs out, so the room is held between frames and given back
+  // to it for the time of each frame. A frame whose room cannot be held
+  // waits, and is drawn as soon as the room can be held again. Sets how much
+  // the room holds; false when that much cannot be held now.
+  bool SetFrameRoom(std::size_t bytes);
+  // True when the next frame has its room, held now if it was not. A command
+  // that changes the picture asks first.
+  bool FrameRoomHeld();
+  // Gives the room back until the next frame, or FrameRoomHeld, holds it
+  // again: for Qt, which cannot fail gracefully either, to show a window in.
+  void LendFrameRoom();
+
   // Paints one frame and presents it, as a repaint request does, and tells
-  // what the frame did. The tests and the benchmark may ask for the reference
-  // drawing of the cubes instead of the batched one the program draws.
+  // what the frame did; a frame that waits for its room tells nothing. The tests and the benchmark
+  // may ask for the reference drawing of the cubes instead of the batched one the program draws.
   TFrameReport PaintNow(TCubeDrawing drawing = TCubeDrawing::Batched);
   // Paints one frame and reads it back, in device pixels, before presenting it.
   QImage grabFramebuffer(TCubeDrawing drawing = TCubeDrawing::Batched);
@@ -67,6 +84,10 @@ class TGLView : public QWindow {
   TFrameReport DrawFrame(TCubeDrawing drawing);
   void Present();
   void RepaintWindow();
+  // Runs `frame` with the frame room given back to the renderer; false,
+  // without running it, when the room cannot be held.
+  template <typename Frame>
+  bool InFrameRoom(Frame&& frame);
 
   TSceneViewHandler& Handler;
   QOpenGLContext Context;
@@ -75,4 +96,8 @@ class TGLView : public QWindow {
   bool FramePending = false;  // a frame was asked for while the surface was hidden
   QSize PresentedSize;        // the size of the last frame swapped to the screen
   QWindow* WatchedParent = nullptr;
+  TAddressRoom FrameRoom;
+  std::size_t FrameRoomBytes = 0;
+  // Looks again, while a frame waits for its room, whether it can be held.
+  QTimer FrameRoomRetry;
 };

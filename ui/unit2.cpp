@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 
 #include "error_box.h"
 #include "form_layout.h"
@@ -77,6 +78,12 @@ void TForm2::OnChecked(QRadioButton* button, void (TForm2::*handler)()) {
   connect(button, &QRadioButton::toggled, this, [this, handler](bool checked) {
     if (checked) RunHandler([this, handler] { (this->*handler)(); });
   });
+}
+
+void TForm2::ShowChosenMode(bool normalView) {
+  const QSignalBlocker first(RadioButton1);
+  const QSignalBlocker second(RadioButton2);
+  (normalView ? RadioButton1 : RadioButton2)->setChecked(true);
 }
 
 void TForm2::RadioButton1Click() { emit DisplayModeChosen(true); }

@@ -20,6 +20,9 @@ class TForm2 : public QDialog {
   // enough for the title bar Qt draws to show the whole title.
   QSize OuterSize() const;
 
+  // Checks the radio button of the mode given, without telling anyone.
+  void ShowChosenMode(bool normalView);
+
   void RadioButton1Click();
   void RadioButton2Click();
   void Button1Click();

@@ -136,8 +136,21 @@ void TFrmGL::FormCreate() { SetupFixedState(); }
 
 void TFrmGL::FormResize() {
   SetupView(View->ClientWidth(), View->ClientHeight(), TiltAngle);
-  PrepareCubeDrawing();
+  ViewZoom.Reset();
+  // The window has its new size whatever memory is left: its frames wait for
+  // their room, and the drawing storage stays as it was where it cannot grow.
+  const bool roomHeld = View->SetFrameRoom(FrameRoomWanted());
   Repaint();
+  PrepareCubeDrawing();
+  if (!roomHeld) throw std::bad_alloc();
+}
+
+std::size_t TFrmGL::FrameRoomWanted() const {
+  return RoomForFrames(CubeCount) + RoomForFramebuffers(View->ClientWidth(), View->ClientHeight());
+}
+
+void TFrmGL::MakeSureOfRoomToRedraw() {
+  if (!HoldErrorBoxRoom() || !View->FrameRoomHeld()) throw std::bad_alloc();
 }
 
 TFrameReport TFrmGL::PaintScene(TCubeDrawing drawing) {
@@ -146,7 +159,7 @@ TFrameReport TFrmGL::PaintScene(TCubeDrawing drawing) {
                                                   .BackColor = BackColor,
                                                   .CubeColor = CubeColor,
                                                   .Filled = NormalView,
-                                                  .ZoomFactor = ZoomFactor,
+                                                  .ZoomFactor = ViewZoom.Fold(ZoomFactor),
                                                   .Drawing = drawing});
   ZoomFactor = 1.0L;
   return report;
@@ -166,7 +179,11 @@ void TFrmGL::PrepareCubeDrawing() {
 }
 
 TCubeSet TFrmGL::CopiedCubes() const {
-  return {XCoords, YCoords, ZCoords, CubeCount, CubeEdge, CubeListVersion};
+  // Entry 0 of the copies is never used.
+  const auto cubes = [&](const TCoordArray& coords) {
+    return std::span<const float>(coords.Data() + 1, CubeCount);
+  };
+  return {cubes(XCoords), cubes(YCoords), cubes(ZCoords), CubeEdge, CubeListVersion};
 }
 
 void TFrmGL::FormDestroy() { View->doneCurrent(); }
@@ -190,6 +207,7 @@ void TFrmGL::FormMouseDown(int x, int y) {
 // straight onto the context's model-view matrix.
 void TFrmGL::FormMouseMove(int x, int y) {
   if (!MouseDragging) return;
+  MakeSureOfRoomToRedraw();
   View->makeCurrent();
   RotateView(static_cast<float>(x - LastMouseX), static_cast<float>(y - LastMouseY));
   Repaint();
@@ -200,6 +218,7 @@ void TFrmGL::FormMouseMove(int x, int y) {
 void TFrmGL::FormMouseUp() { MouseDragging = false; }
 
 void TFrmGL::FormMouseWheel(int angleDelta) {
+  MakeSureOfRoomToRedraw();
   WheelRemainder += angleDelta;
   // Division truncates toward zero, so the remainder keeps the sign of the turn.
   const int steps = WheelRemainder / WheelPerZoomStep;
@@ -226,23 +245,36 @@ void TFrmGL::N4Click() {
 }
 
 void TFrmGL::N6Click() {
+  MakeSureOfRoomToRedraw();
   ZoomFactor = ZoomFactor / ZoomStep;
   Repaint();
 }
 
 void TFrmGL::N7Click() {
+  MakeSureOfRoomToRedraw();
   ZoomFactor = ZoomFactor * ZoomStep;
   Repaint();
 }
 
 void TFrmGL::N8Click() {
+  MakeSureOfRoomToRedraw();
+  // The dialog's first show makes its native window, icon and all.
+  View->LendFrameRoom();
   Form2->show();
   Form2->raise();
   // A Wayland compositor gives the keyboard to the dialog as it maps.
   if (ProgramActivatesWindows()) Form2->activateWindow();
+  View->FrameRoomHeld();
 }
 
 void TFrmGL::ShowDisplayMode(bool normalView) {
+  try {
+    MakeSureOfRoomToRedraw();
+  } catch (const std::bad_alloc&) {
+    // The dialog shows the mode that is drawn.
+    Form2->ShowChosenMode(NormalView);
+    throw;
+  }
   NormalView = normalView;
   DescribeScene();
   Repaint();
@@ -254,16 +286,17 @@ void TFrmGL::Zelvra1Click() { ChangeCubes(RefineCubes); }
 // and if memory runs out the command takes the list back: the frames go on
 // drawing the sponge they drew before and the error box says so once. The
 // OpenGL driver's own memory for the new frames cannot be refused without a
-// crash, so that room is held while the drawing is prepared: whatever the
+// crash, so their room is held before the drawing is prepared: whatever the
 // preparation takes, it is still free when the frames come.
 void TFrmGL::ChangeCubes(void (*change)()) {
-  if (!HoldErrorBoxRoom()) throw std::bad_alloc();
+  MakeSureOfRoomToRedraw();
   change();
   try {
-    const TAddressRoom roomForFrames(RoomForFrames(CubeCount));
+    if (!View->SetFrameRoom(FrameRoomWanted())) throw std::bad_alloc();
     PrepareCubeDrawing();
   } catch (const std::bad_alloc&) {
     UndoCubeChange();
+    View->SetFrameRoom(FrameRoomWanted());
     throw;
   }
   DescribeScene();
@@ -271,8 +304,11 @@ void TFrmGL::ChangeCubes(void (*change)()) {
 }
 
 bool TFrmGL::PickColor(TColorTriple& picked) {
+  MakeSureOfRoomToRedraw();
   ColorDialog1->setCurrentColor(LastPickedColor);
+  View->LendFrameRoom();
   if (ColorDialog1->exec() != QDialog::Accepted) return false;
+  MakeSureOfRoomToRedraw();
   LastPickedColor = ColorDialog1->selectedColor();
   picked = ColorToFloats(PackedColor(LastPickedColor));
   return true;

@@ -7,6 +7,7 @@
 #include "coord_array.h"
 #include "frame_painter.h"
 #include "scene_view_handler.h"
+#include "view_zoom.h"
 
 class TForm2;
 class TGLView;
@@ -15,7 +16,8 @@ class QColorDialog;
 class QMenuBar;
 
 // Pending zoom, applied as one uniform scale at the next frame and then set
-// back to 1. Extended precision.
+// back to 1. Extended precision. The frame folds it into the zoom of the view
+// (TViewZoom), which the model-view matrix follows as far as it can hold it.
 extern long double ZoomFactor;
 
 // Display mode: True draws filled cubes, False only their visible edges.
@@ -107,6 +109,12 @@ class TFrmGL : public QMainWindow, public TSceneViewHandler {
   void CopyCubeCentres();
   // The cubes as copied, for FramePainter.
   TCubeSet CopiedCubes() const;
+  // What the frames may take of memory beyond what is prepared for them, for
+  // the current cube list and client size.
+  std::size_t FrameRoomWanted() const;
+  // Throws std::bad_alloc, before a command changes anything, when the frame
+  // that shows its change, or the error box, would lack its room.
+  void MakeSureOfRoomToRedraw();
   // Runs a change of the cube list (ResetCubes or RefineCubes) and prepares
   // its drawing; when memory runs out the change is taken back and
   // std::bad_alloc passes on.
@@ -126,6 +134,7 @@ class TFrmGL : public QMainWindow, public TSceneViewHandler {
   TColorTriple CubeColor{};
   TColorTriple BackColor{};
   TFramePainter FramePainter;
+  TViewZoom ViewZoom;
 
   QMenuBar* MainMenu1 = nullptr;
   QColorDialog* ColorDialog1 = nullptr;
