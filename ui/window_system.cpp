@@ -11,3 +11,5 @@ bool OnWayland() { return QGuiApplication::platformName().startsWith("wayland");
 bool ProgramPlacesWindows() { return !OnWayland(); }
 
 bool ProgramActivatesWindows() { return !OnWayland(); }
+
+bool BuffersTakeSizeWhenPresented() { return OnWayland(); }
