@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTimer>
 #include <QTranslator>
 #include <QWheelEvent>
@@ -448,6 +449,42 @@ class CommandsTest : public QObject {
     QVERIFY(window->isVisible());
     TriggerMenuItem(*window, "N1");
     QCOMPARE(CubeCount, 1);
+  }
+
+  // Centred over a main window larger than the screen, the box would open out
+  // of sight and block the program; it opens on the screen instead.
+  void errorBoxOverHugeWindowStaysOnScreen() {
+    if (!ProgramPlacesWindows()) QSKIP("only X lets a program place its windows");
+    const auto window = ShowNewWindow();
+    const QRect screen = window->screen()->geometry();
+    window->resize(screen.width() * 3, screen.height() * 3);
+    if (!QTest::qWaitFor([&] { return FrameOnScreen(*window).width() > screen.width() * 2; },
+                         WindowWaitMilliseconds))
+      QSKIP("this window manager keeps windows within the screen");
+    TriggerMenuItem(*window, "N1");
+    for (int step = 0; step < 4; ++step) TriggerMenuItem(*window, "Zelvra1");
+
+    QRect boxFrame;
+    bool answered = false;
+    AnswerNextModal([&](QWidget* box) {
+      if (WaitForFrame(*box)) {
+        QRect expected = FrameOnScreen(*box);
+        expected.moveTopLeft(screen.topLeft() +
+                             QPoint(std::max(0, screen.width() - expected.width()),
+                                    std::max(0, screen.height() - expected.height())));
+        boxFrame = SettledFrameOnScreen(*box, expected);
+      }
+      qobject_cast<QMessageBox*>(box)->button(QMessageBox::Ok)->click();
+      answered = true;
+    });
+    TriggerMenuItem(*window, "Zelvra1");
+    QTRY_VERIFY(answered);
+    QVERIFY(!boxFrame.isNull());
+    QVERIFY2(screen.contains(boxFrame), qPrintable(QString("box at %1,%2 %3 x %4")
+                                                       .arg(boxFrame.x())
+                                                       .arg(boxFrame.y())
+                                                       .arg(boxFrame.width())
+                                                       .arg(boxFrame.height())));
   }
 
   // A double click on a colour item sends its second click while the chooser

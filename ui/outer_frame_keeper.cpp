@@ -2,8 +2,10 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 
 #include "window_frame.h"
 #include "window_system.h"
@@ -92,6 +94,19 @@ QRect TOuterFrameKeeper::WantedFrame(const QMarginsF& frame) const {
   QRect outer(QPoint(), Window.size().grownBy(frame.toMargins()));
   outer.moveCenter(
       QRectF(Owner->geometry()).marginsAdded(WindowFrameMargins(*Owner)).toRect().center());
+  return KeptOnScreen(outer, *Owner);
+}
+
+// Centred over an owner larger than its screen, a box would open where nobody
+// can see or answer it, and it blocks the program until answered.
+QRect TOuterFrameKeeper::KeptOnScreen(QRect outer, const QWidget& owner) {
+  const QScreen* screen = owner.screen();
+  if (!screen) return outer;
+  const QRect room = screen->availableGeometry();
+  outer.moveLeft(std::clamp(outer.left(), room.left(),
+                            std::max(room.left(), room.right() + 1 - outer.width())));
+  outer.moveTop(std::clamp(outer.top(), room.top(),
+                           std::max(room.top(), room.bottom() + 1 - outer.height())));
   return outer;
 }
 

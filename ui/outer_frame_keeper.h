@@ -38,6 +38,7 @@ class TOuterFrameKeeper : public QObject, public QAbstractNativeEventFilter {
   void Follow(QEvent::Type news);
   // Where the outer frame belongs when the decoration is `frame`.
   QRect WantedFrame(const QMarginsF& frame) const;
+  static QRect KeptOnScreen(QRect outer, const QWidget& owner);
   // Whether the window, now framed by `frame`, still stands where it was fitted.
   bool StandsWhereFitted(const QMarginsF& frame) const;
   void Fit(const QMarginsF& frame);
