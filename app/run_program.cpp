@@ -10,7 +10,7 @@
 #include "zelvra.h"
 
 int RunProgram(char* programPath) {
-  ShareOneHeap();
+  PrepareGraphics();
   if (!RoomToStart()) {
     TStartUpCheck::Tell(OutOfMemoryToStart());
     return 1;
@@ -19,7 +19,6 @@ int RunProgram(char* programPath) {
     TStartUpCheck::Tell(problem);
     return 1;
   }
-  PrepareGraphics();
   TStartUpCheck check;
   if (const QString problem = check.ChooseWindowSystem(); !problem.isEmpty()) {
     TStartUpCheck::Report(problem);
