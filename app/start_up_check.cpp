@@ -13,6 +13,7 @@
 #include <cstdlib>
 
 #include "error_box.h"
+#include "window_system_kind.h"
 
 namespace {
 
@@ -35,14 +36,12 @@ QStringList PlatformsTried() {
   return names;
 }
 
-bool IsWayland(const QString& platform) {
-  return platform == "wayland" || platform.startsWith("wayland-");
-}
-
 // Only these show a window a person can see and close: every other plug-in
 // draws into memory, a framebuffer nobody may be looking at, or a network
 // port, and a window there would keep the program running unseen.
-bool ShowsWindows(const QString& platform) { return platform == "xcb" || IsWayland(platform); }
+bool ShowsWindows(const QString& platform) {
+  return platform == "xcb" || IsWaylandPlatform(platform);
+}
 
 bool WaylandSessionRunning() { return !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"); }
 bool XDisplayNamed() { return !qEnvironmentVariableIsEmpty("DISPLAY"); }
@@ -97,7 +96,7 @@ QString NoCompositorProblem() {
 QString NoDisplayProblem() {
   QStringList problems;
   for (const QString& platform : PlatformsTried()) {
-    if (!IsWayland(platform)) {
+    if (!IsWaylandPlatform(platform)) {
       problems << NoXDisplayProblem();
     } else if (!WaylandPluginInstalled()) {
       // With an X display to fall back on, the missing plug-in only matters
@@ -114,7 +113,7 @@ QString NoDisplayProblem() {
 
 // The setting most likely to have kept OpenGL from starting, and what to do.
 QString OpenGlAdvice() {
-  const bool wayland = IsWayland(QGuiApplication::platformName());
+  const bool wayland = OnWayland();
   const QString integration = qEnvironmentVariable("QT_XCB_GL_INTEGRATION");
   if (!wayland && !integration.isEmpty())
     return QString("Check QT_XCB_GL_INTEGRATION (now %1): unset it to let Qt use GLX.")
