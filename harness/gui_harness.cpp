@@ -12,6 +12,7 @@
 #include "cube_list.h"
 #include "error_box.h"
 #include "unit2.h"
+#include "window_frame.h"
 #include "window_system.h"
 #include "window_system_kind.h"
 
@@ -181,7 +182,8 @@ unsigned ContextError(TFrmGL& form) {
 
 bool WaitForFrame(QWidget& window) {
   if (!WindowManagerRequested()) return true;
-  return QTest::qWaitFor([&] { return window.frameGeometry() != window.geometry(); });
+  return QTest::qWaitFor([&] { return !WindowFrameMargins(window).isNull(); },
+                         WindowWaitMilliseconds);
 }
 
 QRect ExpectedOuterFrame(const QWidget& window, const QRect& designed) {

@@ -1,5 +1,6 @@
 #include "test_compositor.h"
 
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -82,19 +83,31 @@ bool TTestCompositor::Start() {
   if (!RuntimeFolder.isValid()) return false;
   QProcessEnvironment environment = HelperEnvironment();
   environment.insert("XDG_RUNTIME_DIR", RuntimeFolder.path());
-  QStringList arguments = {"--socket=" + SocketName,
-                           "--no-config",
-                           "--idle-time=0",
-                           "--width=1600",
-                           "--height=1200",
-                           "--use-pixman",
-                           "--log=" + RuntimeFolder.filePath("compositor.log")};
-  arguments << (StartingXDisplay().isEmpty() ? "--backend=headless-backend.so"
-                                             : "--backend=x11-backend.so");
   Compositor.setProcessEnvironment(environment);
+  // In a process group of its own, so that stopping it stops all it started
+  // (a session bus, and the compositor under it), not only the first program.
+  Compositor.setChildProcessModifier([] { ::setsid(); });
   Compositor.setStandardOutputFile(QProcess::nullDevice());
-  Compositor.setStandardErrorFile(QProcess::nullDevice());
-  Compositor.start(RequestedCompositor(), arguments);
+  Compositor.setStandardErrorFile(RuntimeFolder.filePath("compositor.log"));
+  if (RequestedCompositor() == "mutter") {
+    // GNOME's compositor wants a session bus of its own and draws in a window
+    // of the X display, as large as weston's screen; it cannot run headless.
+    environment.insert("MUTTER_DEBUG_DUMMY_MODE_SPECS", "1600x1200");
+    Compositor.setProcessEnvironment(environment);
+    Compositor.start("dbus-run-session", {"--", "mutter", "--nested", "--wayland", "--no-x11",
+                                          "--wayland-display=" + SocketName});
+  } else {
+    QStringList arguments = {"--socket=" + SocketName,
+                             "--no-config",
+                             "--idle-time=0",
+                             "--width=1600",
+                             "--height=1200",
+                             "--use-pixman",
+                             "--log=" + RuntimeFolder.filePath("compositor.log")};
+    arguments << (StartingXDisplay().isEmpty() ? "--backend=headless-backend.so"
+                                               : "--backend=x11-backend.so");
+    Compositor.start(RequestedCompositor(), arguments);
+  }
   if (!Compositor.waitForStarted()) return false;
 
   const QString socketPath = RuntimeFolder.filePath(SocketName);
@@ -111,22 +124,33 @@ bool TTestCompositor::Start() {
 
 TTestCompositor::~TTestCompositor() {
   if (Compositor.state() == QProcess::NotRunning) return;
-  Compositor.terminate();
-  if (!Compositor.waitForFinished(5000)) Compositor.kill();
+  const auto group = static_cast<pid_t>(Compositor.processId());
+  ::kill(-group, SIGTERM);
+  if (!Compositor.waitForFinished(5000)) ::kill(-group, SIGKILL);
   Compositor.waitForFinished();
 }
 
-bool PressKeyOnKeyboard(const char* key) {
+namespace {
+
+// Runs xdotool with `arguments` on the physical keyboard and pointer.
+bool RunXdotool(const QStringList& arguments) {
   const QString display = PhysicalXDisplay();
   if (display.isEmpty()) return false;
-  QProcess typist;
+  QProcess xdotool;
   QProcessEnvironment environment = HelperEnvironment();
   environment.insert("DISPLAY", display);
-  typist.setProcessEnvironment(environment);
-  typist.start("xdotool", {"key", key});
-  return typist.waitForFinished(KeyMilliseconds) && typist.exitStatus() == QProcess::NormalExit &&
-         typist.exitCode() == 0;
+  xdotool.setProcessEnvironment(environment);
+  xdotool.start("xdotool", arguments);
+  return xdotool.waitForFinished(KeyMilliseconds) && xdotool.exitStatus() == QProcess::NormalExit &&
+         xdotool.exitCode() == 0;
 }
+
+}  // namespace
+
+bool PressKeyOnKeyboard(const char* key) { return RunXdotool({"key", key}); }
+
+// The server keeps the pointer on the screen: past the corner is the corner.
+bool ParkPointer() { return RunXdotool({"mousemove", "100000", "100000"}); }
 
 QImage PhysicalScreen() {
   const QString name = PhysicalXDisplay();

@@ -8,7 +8,8 @@
 // The Wayland compositor a GUI test runs under. With ZELVRA_TEST_COMPOSITOR
 // set to weston, weston is started before the application object: nested in
 // the test's X display (its x11 backend, drawing with pixman) when there is
-// one, headless otherwise. The test then connects to it alone:
+// one, headless otherwise. Set to mutter, GNOME's compositor is started
+// nested in the X display, with a session bus of its own. The test then connects to it alone:
 // WAYLAND_DISPLAY names its socket and DISPLAY is unset. The X display stays
 // what the compositor shows its screen on and reads its keyboard and mouse
 // from, as a person's monitor and keyboard would be. A test that asks for a
@@ -43,6 +44,10 @@ QString PhysicalXDisplay();
 // reaches whichever window the window manager or compositor has given the
 // keyboard. False when there is no keyboard to press it on.
 bool PressKeyOnKeyboard(const char* key);
+
+// Moves the physical pointer to the bottom-right corner of the screen, away
+// from where windows open. False when there is no pointer to move.
+bool ParkPointer();
 
 // What the physical screen shows, read from the X server; null when there is
 // no X display behind the screen.

@@ -1,5 +1,8 @@
 #include "test_window_manager.h"
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <QDeadlineTimer>
 #include <QProcessEnvironment>
 #include <QThread>
@@ -37,7 +40,12 @@ TTestWindowManager::TTestWindowManager() {
   Manager.setProcessEnvironment(environment);
   Manager.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   Manager.setStandardOutputFile(QProcess::nullDevice());
-  Manager.start(RequestedManager(), {});
+  // In a process group of its own, so that stopping it stops all it started
+  // (a session bus, and the manager under it), not only the first program.
+  Manager.setChildProcessModifier([] { ::setsid(); });
+  QStringList command = QProcess::splitCommand(RequestedManager());
+  const QString program = command.takeFirst();
+  Manager.start(program, command);
   IsReady = Manager.waitForStarted() && WaitForManager();
   if (!IsReady)
     std::fprintf(stderr, "window manager %s does not manage the display\n",
@@ -46,7 +54,8 @@ TTestWindowManager::TTestWindowManager() {
 
 TTestWindowManager::~TTestWindowManager() {
   if (Manager.state() == QProcess::NotRunning) return;
-  Manager.terminate();
-  if (!Manager.waitForFinished(5000)) Manager.kill();
+  const auto group = static_cast<pid_t>(Manager.processId());
+  ::kill(-group, SIGTERM);
+  if (!Manager.waitForFinished(5000)) ::kill(-group, SIGKILL);
   Manager.waitForFinished();
 }

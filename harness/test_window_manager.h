@@ -2,8 +2,9 @@
 
 #include <QProcess>
 
-// The window manager a GUI test runs under. With ZELVRA_TEST_WM set to a
-// manager's program (openbox), that manager is started on the display unless
+// The window manager a GUI test runs under. With ZELVRA_TEST_WM set to the
+// command that starts a manager ("openbox", "mutter --x11 --replace",
+// "dbus-run-session -- kwin_x11 --replace"), that manager is started on the display unless
 // one already manages it, and stopped again at the end; without it the test
 // runs on the bare server. A test that asks for a manager and gets none must
 // fail, never pass without one: Ready() tells.

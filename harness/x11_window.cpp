@@ -170,6 +170,14 @@ bool StackedAbove(const QWidget& upper, const QWidget& lower) {
   return upperIndex >= 0 && lowerIndex >= 0 && upperIndex > lowerIndex;
 }
 
+bool ManagerSupports(const char* hint) {
+  const Atom wanted = AtomNamed(hint);
+  for (unsigned long supported :
+       PropertyItems(DefaultRootWindow(Connection()), "_NET_SUPPORTED", XA_ATOM))
+    if (supported == wanted) return true;
+  return false;
+}
+
 bool RequestFrameExtents(QWidget& window) {
   Display* display = Connection();
   XEvent request{};
@@ -185,8 +193,40 @@ bool RequestFrameExtents(QWidget& window) {
   });
 }
 
+void MoveFrameAsUser(const QWidget& window, QPoint topLeft) {
+  Display* display = Connection();
+  const qreal ratio = window.devicePixelRatioF();
+  XEvent request{};
+  request.xclient.type = ClientMessage;
+  request.xclient.window = XWindowOf(window);
+  request.xclient.message_type = AtomNamed("_NET_MOVERESIZE_WINDOW");
+  request.xclient.format = 32;
+  // Static gravity: the place given is the client's, which managers read
+  // alike (they read a frame corner differently); from a pager, as a taskbar
+  // or a person's drag asks.
+  constexpr long Static = 10, XGiven = 1 << 8, YGiven = 1 << 9, FromPager = 2 << 12;
+  const auto frame = PropertyItems(XWindowOf(window), "_NET_FRAME_EXTENTS", XA_CARDINAL);
+  const long left = frame.size() == 4 ? static_cast<long>(frame[0]) : 0;
+  const long top = frame.size() == 4 ? static_cast<long>(frame[2]) : 0;
+  request.xclient.data.l[0] = Static | XGiven | YGiven | FromPager;
+  request.xclient.data.l[1] = qRound(topLeft.x() * ratio) + left;
+  request.xclient.data.l[2] = qRound(topLeft.y() * ratio) + top;
+  XSendEvent(display, DefaultRootWindow(display), False,
+             SubstructureRedirectMask | SubstructureNotifyMask, &request);
+  XFlush(display);
+}
+
 QRect FrameOnScreen(const QWidget& window) {
-  return Logical(RootGeometry(TopLevelAncestor(XWindowOf(window))), window);
+  const Window client = XWindowOf(window);
+  // Some managers' frame windows reach past the frame a person sees, with
+  // borders that only catch the pointer for resizing; the frame they publish
+  // is the one seen.
+  const auto published = PropertyItems(client, "_NET_FRAME_EXTENTS", XA_CARDINAL);
+  if (published.size() != 4) return Logical(RootGeometry(TopLevelAncestor(client)), window);
+  const QRect inside = RootGeometry(client);
+  return Logical(inside.adjusted(-static_cast<int>(published[0]), -static_cast<int>(published[2]),
+                                 static_cast<int>(published[1]), static_cast<int>(published[3])),
+                 window);
 }
 
 QRect SettledFrameOnScreen(const QWidget& window, const QRect& expected) {

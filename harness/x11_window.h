@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPoint>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -24,11 +25,17 @@ bool TransientFor(const QWidget& window, const QWidget& owner);
 bool HasWindowProperty(const QWidget& window, const char* name);
 
 // The outer frame of the shown top-level `window` as the X server holds it:
-// the window that holds it on the root (the manager's frame, or the window
-// itself when nothing frames it), border included. In device-independent
+// the window's place on the root grown by the frame the manager publishes on
+// it (_NET_FRAME_EXTENTS), or else the window that holds it on the root (the
+// manager's frame, or the window itself when nothing frames it), border
+// included. In device-independent
 // pixels, as the program places its windows; null when the server knows no
 // such window.
 QRect FrameOnScreen(const QWidget& window);
+
+// Asks the window manager to move the outer frame of `window` to `topLeft`,
+// as a person moving the window would (_NET_MOVERESIZE_WINDOW).
+void MoveFrameAsUser(const QWidget& window, QPoint topLeft);
 
 // FrameOnScreen(window) once it has settled: after it first equals `expected`
 // (or five seconds have passed) and then a quarter of a second more, in which
@@ -50,6 +57,10 @@ QImage WindowIcon(unsigned long window);
 
 // True when the manager's frame of `upper` is stacked above that of `lower`.
 bool StackedAbove(const QWidget& upper, const QWidget& lower);
+
+// True when the running window manager lists `hint` (such as
+// "_NET_REQUEST_FRAME_EXTENTS") among the hints it supports (_NET_SUPPORTED).
+bool ManagerSupports(const char* hint);
 
 // Asks the manager for the frame it will give `window` before the window is
 // mapped (_NET_REQUEST_FRAME_EXTENTS) and waits until it has answered. False

@@ -1,5 +1,6 @@
 #include <GL/gl.h>
 
+#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QScreen>
@@ -39,6 +40,26 @@ class FirstShowSpy : public QObject {
   std::function<void()> Check;
 };
 
+// The rectangle of the screen in the start-up background colour, when those
+// pixels make up one whole rectangle; null otherwise. Rows with only a few
+// such pixels (the window's icon has some) are no part of it.
+QRect BackgroundArea(const QImage& screen) {
+  constexpr int FewPixels = 64;
+  QRect area;
+  qint64 count = 0;
+  for (int y = 0; y < screen.height(); ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(screen.constScanLine(y));
+    QRect inRow;
+    for (int x = 0; x < screen.width(); ++x)
+      if (NearColor(QColor(row[x]), DefaultBackground, 3)) inRow |= QRect(x, y, 1, 1);
+    if (inRow.width() < FewPixels) continue;
+    for (int x = inRow.left(); x <= inRow.right(); ++x)
+      if (NearColor(QColor(row[x]), DefaultBackground, 3)) ++count;
+    area |= inRow;
+  }
+  return count == qint64(area.width()) * area.height() ? area : QRect();
+}
+
 }  // namespace
 
 class WindowTest : public QObject {
@@ -66,6 +87,8 @@ class WindowTest : public QObject {
   // size then hold from the first show on.
   void frameKnownBeforeShowIsFittedAtOnce() {
     if (!WindowManagerRequested()) QSKIP("only a window manager frames a window");
+    if (!ManagerSupports("_NET_REQUEST_FRAME_EXTENTS"))
+      QSKIP("this manager tells the frame only once the window is mapped");
     const std::unique_ptr<TFrmGL> window(new TFrmGL);
     TFrmGL& form = *window;
     form.winId();
@@ -93,12 +116,11 @@ class WindowTest : public QObject {
     QVERIFY(WaitForFrame(form));
     QCOMPARE(SettledFrameOnScreen(form, OuterFrame), OuterFrame);
     const QRect moved(QPoint(100, 60), OuterFrame.size());
-    form.move(moved.topLeft());
+    MoveFrameAsUser(form, moved.topLeft());
     QCOMPARE(SettledFrameOnScreen(form, moved), moved);
     form.hide();
     ShowAndWait(form);
     QCOMPARE(SettledFrameOnScreen(form, moved), moved);
-    QTRY_COMPARE(form.frameGeometry(), moved);
   }
 
   // The program itself, started as a user starts it, shows the icon the
@@ -129,6 +151,50 @@ class WindowTest : public QObject {
         installed.scaled(icon.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     QVERIFY2(DifferingPixelShare(icon, expected, 8) < 0.01,
              qPrintable(QString("%1 x %2").arg(icon.width()).arg(icon.height())));
+  }
+
+  // The program as a person starts it, the pointer resting outside its
+  // window: the first picture is the whole drawing area, at its final size
+  // and inside the window, with nothing else happening.
+  void firstPictureIsTheDrawingAreaInsideTheWindow() {
+    if (!CompositorRequested())
+      QSKIP("the first picture is read where a Wayland compositor shows it");
+    if (PhysicalScreen().isNull()) QSKIP("no screen to read back");
+    QVERIFY(ParkPointer());
+    QSize drawingArea;
+    {
+      const auto window = ShowNewWindow();
+      QVERIFY(WaitForFrame(*window));
+      QVERIFY(WaitForViewSetUp(*window));
+      drawingArea = QSize(window->SceneView()->ClientWidth(), window->SceneView()->ClientHeight());
+    }
+    QVERIFY(QTest::qWaitFor([] { return BackgroundArea(PhysicalScreen()).isNull(); },
+                            WindowWaitMilliseconds));
+    const QImage before = PhysicalScreen();
+
+    QProcess program;
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(ZELVRA_PROGRAM, {});
+    QVERIFY(program.waitForStarted());
+    QImage screen;
+    QRect area;
+    const QDeadlineTimer deadline(WindowWaitMilliseconds);
+    do {
+      QTest::qWait(100);
+      screen = PhysicalScreen();
+      area = BackgroundArea(screen);
+    } while (area.size() != drawingArea && !deadline.hasExpired());
+    program.terminate();
+    QVERIFY(program.waitForFinished());
+    QCOMPARE(area.size(), drawingArea);
+    // The program draws the window's frame itself: the window goes on past the
+    // drawing area's left, right and bottom edges.
+    for (const QPoint outside :
+         {QPoint(area.left() - 1, area.center().y()), QPoint(area.right() + 1, area.center().y()),
+          QPoint(area.center().x(), area.bottom() + 1)})
+      QVERIFY2(
+          screen.rect().contains(outside) && screen.pixel(outside) != before.pixel(outside),
+          qPrintable(QString("(%1, %2) is not the window's").arg(outside.x()).arg(outside.y())));
   }
 
   void startsWithBackgroundOnly() {

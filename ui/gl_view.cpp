@@ -2,15 +2,18 @@
 
 #include <GL/gl.h>
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPlatformSurfaceEvent>
 #include <QWheelEvent>
+#include <QWidget>
 #include <cmath>
 
 #include "error_box.h"
 #include "scene_view_handler.h"
 #include "virtual_key.h"
+#include "window_system.h"
 
 namespace {
 
@@ -90,12 +93,30 @@ bool TGLView::InFrameRoom(Frame&& frame) {
 }
 
 TFrameReport TGLView::PaintNow(TCubeDrawing drawing) {
+  FramePending = false;
+  const bool newSize = PresentedSize != size() && BuffersTakeSizeWhenPresented();
   TFrameReport report;
   InFrameRoom([&] {
+    // The first frame after a size change would reach the screen at the size
+    // before, hanging past the window or short of its edges, and nothing may
+    // come after it for a while; the frame after it has the new size.
+    if (newSize) {
+      DrawFrame(drawing);
+      Present();
+    }
     report = DrawFrame(drawing);
     Present();
   });
+  if (newSize && PresentedSize == size()) RepaintWindow();
   return report;
+}
+
+// A compositor may leave a surface that has just taken a new size, or shows
+// for the first time, off the screen until the window around it changes;
+// the window is painted once more.
+void TGLView::RepaintWindow() {
+  for (QWidget* window : QApplication::topLevelWidgets())
+    if (window->windowHandle() == WatchedParent) window->update();
 }
 
 QImage TGLView::grabFramebuffer(TCubeDrawing drawing) {
@@ -124,18 +145,46 @@ TFrameReport TGLView::DrawFrame(TCubeDrawing drawing) {
 void TGLView::Present() {
   if (!isExposed() || !makeCurrent()) return;
   Context.swapBuffers(this);
+  PresentedSize = size();
 }
 
 bool TGLView::event(QEvent* event) {
   if (event->type() == QEvent::UpdateRequest) {
-    if (isExposed()) PaintNow();
+    if (isExposed())
+      PaintNow();
+    else
+      FramePending = true;
     return true;
   }
   if (event->type() == QEvent::PlatformSurface &&
       static_cast<QPlatformSurfaceEvent*>(event)->surfaceEventType() ==
-          QPlatformSurfaceEvent::SurfaceCreated)
+          QPlatformSurfaceEvent::SurfaceCreated) {
+    WatchParent();
     CreateContext();
+  }
   return QWindow::event(event);
+}
+
+void TGLView::WatchParent() {
+  if (WatchedParent != nullptr) WatchedParent->removeEventFilter(this);
+  WatchedParent = parent();
+  if (WatchedParent != nullptr) WatchedParent->installEventFilter(this);
+}
+
+// On Wayland this surface is shown only while the window it sits in is: when
+// the compositor hides that window (as it may while it is refitted, or while
+// it is slow to answer) and shows it again, the window is told, this surface
+// is not. A frame asked for meanwhile, or one at a size not yet shown, is
+// drawn once the window shows again, after the window has handled that.
+bool TGLView::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == WatchedParent && event->type() == QEvent::Expose)
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          if (isExposed() && (FramePending || PresentedSize != size())) PaintNow();
+        },
+        Qt::QueuedConnection);
+  return false;
 }
 
 void TGLView::exposeEvent(QExposeEvent*) {

@@ -65,6 +65,7 @@ class TGLView : public QWindow {
 
  protected:
   bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void exposeEvent(QExposeEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
@@ -78,8 +79,11 @@ class TGLView : public QWindow {
   // Makes the context for the native window that has just been created and
   // sets up the fixed state and the view in it.
   void CreateContext();
+  // Follows the exposure of the window this one is shown in.
+  void WatchParent();
   TFrameReport DrawFrame(TCubeDrawing drawing);
   void Present();
+  void RepaintWindow();
   // Runs `frame` with the frame room given back to the renderer; false,
   // without running it, when the room cannot be held.
   template <typename Frame>
@@ -88,7 +92,10 @@ class TGLView : public QWindow {
   TSceneViewHandler& Handler;
   QOpenGLContext Context;
   bool ContextCreated = false;
-  bool AltAlone = false;  // Alt is down and no other key came since
+  bool AltAlone = false;      // Alt is down and no other key came since
+  bool FramePending = false;  // a frame was asked for while the surface was hidden
+  QSize PresentedSize;        // the size of the last frame swapped to the screen
+  QWindow* WatchedParent = nullptr;
   TAddressRoom FrameRoom;
   std::size_t FrameRoomBytes = 0;
   // Looks again, while a frame waits for its room, whether it can be held.

@@ -1,74 +1,121 @@
 #include "outer_frame_keeper.h"
 
+#include <QCoreApplication>
 #include <QEvent>
+#include <QTimer>
 #include <QWidget>
 
+#include "window_frame.h"
 #include "window_system.h"
+
+namespace {
+
+// Device-independent places at a fractional scale are rounded one way by the
+// program and perhaps the other way when read back from the server.
+constexpr int RoundingSlack = 1;
+
+bool Near(QPoint a, QPoint b) {
+  return std::abs(a.x() - b.x()) <= RoundingSlack && std::abs(a.y() - b.y()) <= RoundingSlack;
+}
+
+bool Near(QSize a, QSize b) {
+  return std::abs(a.width() - b.width()) <= RoundingSlack &&
+         std::abs(a.height() - b.height()) <= RoundingSlack;
+}
+
+}  // namespace
 
 TOuterFrameKeeper::TOuterFrameKeeper(QWidget& window, QPoint position, QSize outerSize)
     : QObject(&window), Window(window), Position(position), OuterSize(outerSize) {
   window.installEventFilter(this);
+  QCoreApplication::instance()->installNativeEventFilter(this);
 }
 
 TOuterFrameKeeper::TOuterFrameKeeper(QWidget& window, const QWidget& owner)
     : QObject(&window), Window(window), Owner(&owner) {
   window.installEventFilter(this);
+  QCoreApplication::instance()->installNativeEventFilter(this);
+}
+
+TOuterFrameKeeper::~TOuterFrameKeeper() {
+  QCoreApplication::instance()->removeNativeEventFilter(this);
+}
+
+// The manager publishing a new frame moves and resizes nothing, so Qt sends
+// the window no event for it; it is followed here. The fit waits for Qt's own
+// handling of the event.
+bool TOuterFrameKeeper::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
+  if (IsFrameChange(eventType, message, Window))
+    QTimer::singleShot(0, this, [this] { Follow(QEvent::None); });
+  return false;
 }
 
 bool TOuterFrameKeeper::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
-  // A frame that comes around a window left where it stands moves and resizes
-  // nothing; the window learns of it when it is first painted or activated.
-  const bool geometryNews = type == QEvent::Show || type == QEvent::Move ||
-                            type == QEvent::Resize || type == QEvent::Paint ||
-                            type == QEvent::WindowActivate;
+  if (watched != &Window) return false;
+  // Sent before the window is mapped: the manager can still be asked for the
+  // frame it will give it.
+  if (type == QEvent::Show && !Fitted) AskFrameBeforeMap(Window);
+  // A window shown again where it stood when hidden is placed there before it
+  // maps: some managers place a window mapped again by where its frame was.
+  if (type == QEvent::Hide)
+    StoodWhereFittedWhenHidden = Fitted && StandsWhereFitted(WindowFrameMargins(Window));
+  if (type == QEvent::Show && StoodWhereFittedWhenHidden && ProgramPlacesWindows())
+    Window.setGeometry(FittedClient);
+  // Where the program draws the frame itself, it is known only once painted
+  // or activated.
+  if (type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize ||
+      type == QEvent::Paint || type == QEvent::WindowActivate)
+    Follow(type);
+  return false;
+}
+
+void TOuterFrameKeeper::Follow(QEvent::Type news) {
   // A hidden window has no decoration; its margins say nothing about the next show.
-  if (watched != &Window || !geometryNews || !Window.isVisible()) return false;
-  const QMargins frame = FrameMargins();
+  if (!Window.isVisible()) return;
+  const QMarginsF frame = WindowFrameMargins(Window);
   if (!Fitted) {
     Fit(frame);
-  } else if (frame != FittedFrame && !frame.isNull() && StandsWhereFitted()) {
+  } else if (frame != FittedFrame && !frame.isNull() && StandsWhereFitted(frame)) {
     // Null margins after a decorated fit only mean that the manager has not
-    // yet reported the frame of a window shown again.
+    // yet published the frame of a window shown again.
     Fit(frame);
-  } else if (Owner && type == QEvent::Resize && WantedFrame(frame) != Window.frameGeometry()) {
+  } else if (Owner && news == QEvent::Resize && Window.size() != FittedClient.size()) {
     // A centred window that grows to fit its contents after the show (a
     // message box does) would otherwise hang off-centre; its size is its own.
     Fit(frame.isNull() ? FittedFrame : frame);
   }
-  return false;
 }
 
-QMargins TOuterFrameKeeper::FrameMargins() const {
-  const QRect outer = Window.frameGeometry();
-  const QRect client = Window.geometry();
-  return QMargins(client.left() - outer.left(), client.top() - outer.top(),
-                  outer.right() - client.right(), outer.bottom() - client.bottom());
-}
-
-QRect TOuterFrameKeeper::WantedFrame(const QMargins& frame) const {
+QRect TOuterFrameKeeper::WantedFrame(const QMarginsF& frame) const {
   if (!Owner) return QRect(Position, OuterSize);
-  QRect outer(QPoint(), Window.size().grownBy(frame));
-  outer.moveCenter(Owner->frameGeometry().center());
+  QRect outer(QPoint(), Window.size().grownBy(frame.toMargins()));
+  outer.moveCenter(
+      QRectF(Owner->geometry()).marginsAdded(WindowFrameMargins(*Owner)).toRect().center());
   return outer;
 }
 
-// Managers place the decoration differently: some keep the frame where it was
-// asked for, others keep the client area there.
-bool TOuterFrameKeeper::StandsWhereFitted() const {
+// Managers place the decoration differently: some keep the client area where
+// it was asked for and put the frame around it, others put the frame there.
+bool TOuterFrameKeeper::StandsWhereFitted(const QMarginsF& frame) const {
+  if (!Near(Window.size(), FittedClient.size())) return false;
   // Where the compositor places windows, their place says nothing of the user.
-  if (!ProgramPlacesWindows()) return Window.size() == FittedOuter.size().shrunkBy(FittedFrame);
-  const QPoint clientPosition =
-      FittedOuter.topLeft() + QPoint(FittedFrame.left(), FittedFrame.top());
-  return Window.size() == FittedOuter.size().shrunkBy(FittedFrame) &&
-         (Window.frameGeometry().topLeft() == FittedOuter.topLeft() ||
-          Window.geometry().topLeft() == clientPosition);
+  if (!ProgramPlacesWindows()) return true;
+  const QPoint frameCorner =
+      Window.geometry().topLeft() - QPointF(frame.left(), frame.top()).toPoint();
+  return Near(Window.geometry().topLeft(), FittedClient.topLeft()) ||
+         Near(frameCorner, FittedOuter.topLeft());
 }
 
-void TOuterFrameKeeper::Fit(const QMargins& frame) {
+// The client area is placed, not the frame: Qt would place a frame by its own
+// idea of the decoration.
+void TOuterFrameKeeper::Fit(const QMarginsF& frame) {
   Fitted = true;
   FittedFrame = frame;
   FittedOuter = WantedFrame(frame);
-  Window.resize(FittedOuter.size().shrunkBy(frame));
-  Window.move(FittedOuter.topLeft());
+  FittedClient = QRectF(FittedOuter).marginsRemoved(frame).toRect();
+  if (ProgramPlacesWindows())
+    Window.setGeometry(FittedClient);
+  else
+    Window.resize(FittedClient.size());
 }

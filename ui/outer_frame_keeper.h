@@ -1,6 +1,8 @@
 #pragma once
 
-#include <QMargins>
+#include <QAbstractNativeEventFilter>
+#include <QEvent>
+#include <QMarginsF>
 #include <QObject>
 #include <QPoint>
 #include <QRect>
@@ -9,13 +11,14 @@
 class QWidget;
 
 // Keeps a top-level window's outer frame, window-manager decoration included,
-// at its place from its first show on. Window managers report their frame at
-// different times, some before the window is mapped, many only afterwards, so
-// the window is fitted again whenever the reported frame changes, as long as
-// it still stands where the last fit put it: once the user has moved or
-// resized it, the place is theirs. Where the compositor places every window
-// (Wayland), only the size is kept.
-class TOuterFrameKeeper : public QObject {
+// at its place from its first show on. The frame is the one the manager
+// publishes (see WindowFrameMargins). Managers publish it at different times:
+// some before the window is mapped, when asked, many only afterwards, and
+// some change it later; so the window is fitted again whenever the frame
+// changes, as long as it still stands where the last fit put it: once the
+// user has moved or resized it, the place is theirs. Where the compositor
+// places every window (Wayland), only the size is kept.
+class TOuterFrameKeeper : public QObject, public QAbstractNativeEventFilter {
  public:
   // Keeps the outer frame of `window`, which owns the keeper, at `position`
   // with `outerSize`.
@@ -24,23 +27,28 @@ class TOuterFrameKeeper : public QObject {
   // the outer frame of `owner`; it is centred again when the window changes
   // its own size.
   TOuterFrameKeeper(QWidget& window, const QWidget& owner);
+  ~TOuterFrameKeeper() override;
+
+  bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  // Decoration widths on each side; null while the manager has reported none.
-  QMargins FrameMargins() const;
+  void Follow(QEvent::Type news);
   // Where the outer frame belongs when the decoration is `frame`.
-  QRect WantedFrame(const QMargins& frame) const;
-  bool StandsWhereFitted() const;
-  void Fit(const QMargins& frame);
+  QRect WantedFrame(const QMarginsF& frame) const;
+  // Whether the window, now framed by `frame`, still stands where it was fitted.
+  bool StandsWhereFitted(const QMarginsF& frame) const;
+  void Fit(const QMarginsF& frame);
 
   QWidget& Window;
   const QPoint Position;
   const QSize OuterSize;
   const QWidget* const Owner = nullptr;
   bool Fitted = false;
-  QMargins FittedFrame;
+  QMarginsF FittedFrame;
   QRect FittedOuter;
+  QRect FittedClient;
+  bool StoodWhereFittedWhenHidden = false;
 };

@@ -5,3 +5,5 @@
 bool ProgramPlacesWindows() { return !OnWayland(); }
 
 bool ProgramActivatesWindows() { return !OnWayland(); }
+
+bool BuffersTakeSizeWhenPresented() { return OnWayland(); }

@@ -6,3 +6,8 @@
 // warning. On X both work, with or without a window manager.
 bool ProgramPlacesWindows();
 bool ProgramActivatesWindows();
+
+// On Wayland a surface's drawing buffers take its new size only when a frame
+// has been presented after the change: the frame drawn meanwhile keeps the
+// size before.
+bool BuffersTakeSizeWhenPresented();

@@ -1,0 +1,128 @@
+#include "window_frame.h"
+
+#include <xcb/xcb.h>
+
+#include <QDeadlineTimer>
+#include <QGuiApplication>
+#include <QThread>
+#include <QWidget>
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// Long enough for a manager on a loaded machine to answer, short enough not to
+// be seen: past it the window maps with the frame it will learn later.
+constexpr int AnswerMilliseconds = 500;
+
+xcb_connection_t* XConnection() {
+  const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  return x11 != nullptr ? x11->connection() : nullptr;
+}
+
+xcb_atom_t AtomNamed(xcb_connection_t* connection, const char* name) {
+  const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+      xcb_intern_atom_reply(connection, xcb_intern_atom(connection, false, std::strlen(name), name),
+                            nullptr),
+      &std::free);
+  return reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+}
+
+// The 32-bit items of a window's property of type `type`; empty when unset.
+std::vector<uint32_t> PropertyItems(xcb_connection_t* connection, xcb_window_t window,
+                                    xcb_atom_t property, xcb_atom_t type) {
+  constexpr uint32_t Longest = 1024;
+  const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+      xcb_get_property_reply(
+          connection, xcb_get_property(connection, false, window, property, type, 0, Longest),
+          nullptr),
+      &std::free);
+  if (reply == nullptr || reply->format != 32) return {};
+  const auto* items = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
+  return {items, items + xcb_get_property_value_length(reply.get()) / 4};
+}
+
+xcb_window_t XWindowOf(const QWidget& window) {
+  return window.testAttribute(Qt::WA_WState_Created) ? static_cast<xcb_window_t>(window.winId())
+                                                     : xcb_window_t{XCB_WINDOW_NONE};
+}
+
+// The published frame in device pixels: left, right, top, bottom.
+std::vector<uint32_t> PublishedExtents(xcb_connection_t* connection, xcb_window_t window) {
+  const std::vector<uint32_t> extents = PropertyItems(
+      connection, window, AtomNamed(connection, "_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL);
+  return extents.size() == 4 ? extents : std::vector<uint32_t>{};
+}
+
+bool ManagerAnswersFrameRequests(xcb_connection_t* connection, xcb_window_t root) {
+  const std::vector<uint32_t> supported =
+      PropertyItems(connection, root, AtomNamed(connection, "_NET_SUPPORTED"), XCB_ATOM_ATOM);
+  return std::ranges::find(supported, AtomNamed(connection, "_NET_REQUEST_FRAME_EXTENTS")) !=
+         supported.end();
+}
+
+bool Possible(const QMarginsF& frame, const QWidget& window) {
+  return frame.left() >= 0 && frame.top() >= 0 && frame.right() >= 0 && frame.bottom() >= 0 &&
+         frame.left() + frame.right() <= window.width() &&
+         frame.top() + frame.bottom() <= window.height();
+}
+
+QMarginsF QtFrameMargins(const QWidget& window) {
+  const QRect outer = window.frameGeometry();
+  const QRect client = window.geometry();
+  return QMarginsF(client.left() - outer.left(), client.top() - outer.top(),
+                   outer.right() - client.right(), outer.bottom() - client.bottom());
+}
+
+}  // namespace
+
+QMarginsF WindowFrameMargins(const QWidget& window) {
+  QMarginsF frame;
+  if (xcb_connection_t* const connection = XConnection()) {
+    const xcb_window_t id = XWindowOf(window);
+    const std::vector<uint32_t> extents =
+        id != XCB_WINDOW_NONE ? PublishedExtents(connection, id) : std::vector<uint32_t>{};
+    const qreal ratio = window.devicePixelRatioF();
+    if (!extents.empty())
+      frame =
+          QMarginsF(extents[0] / ratio, extents[2] / ratio, extents[1] / ratio, extents[3] / ratio);
+  } else {
+    frame = QtFrameMargins(window);
+  }
+  return Possible(frame, window) ? frame : QMarginsF();
+}
+
+void AskFrameBeforeMap(const QWidget& window) {
+  xcb_connection_t* const connection = XConnection();
+  const xcb_window_t id = XWindowOf(window);
+  if (connection == nullptr || id == XCB_WINDOW_NONE) return;
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+  if (!PublishedExtents(connection, id).empty() || !ManagerAnswersFrameRequests(connection, root))
+    return;
+  xcb_client_message_event_t request{};
+  request.response_type = XCB_CLIENT_MESSAGE;
+  request.format = 32;
+  request.window = id;
+  request.type = AtomNamed(connection, "_NET_REQUEST_FRAME_EXTENTS");
+  xcb_send_event(connection, false, root,
+                 XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                 reinterpret_cast<const char*>(&request));
+  xcb_flush(connection);
+  const QDeadlineTimer deadline(AnswerMilliseconds);
+  while (PublishedExtents(connection, id).empty() && !deadline.hasExpired()) QThread::msleep(2);
+}
+
+bool IsFrameChange(const QByteArray& eventType, void* message, const QWidget& window) {
+  if (eventType != "xcb_generic_event_t") return false;
+  const auto* event = static_cast<const xcb_generic_event_t*>(message);
+  if ((event->response_type & ~0x80) != XCB_PROPERTY_NOTIFY) return false;
+  const auto* change = static_cast<const xcb_property_notify_event_t*>(message);
+  xcb_connection_t* const connection = XConnection();
+  if (connection == nullptr || change->window != XWindowOf(window)) return false;
+  // Asked once: every property change of every window passes here.
+  static const xcb_atom_t frameExtents = AtomNamed(connection, "_NET_FRAME_EXTENTS");
+  return change->atom == frameExtents;
+}

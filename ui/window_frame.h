@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QMarginsF>
+
+class QWidget;
+
+// The decoration a window manager puts around a shown top-level window, in
+// device-independent pixels, as far as it is known.
+//
+// On X the manager publishes it on the window itself (_NET_FRAME_EXTENTS):
+// that is the frame the server has. Qt's own idea of the frame is a guess
+// from the window's parent at some moment, and during a reparenting it can be
+// far off (a 1 x 1 parent gives margins of minus the window's size). Where
+// the program draws the decoration itself (Wayland), Qt's idea is the frame.
+//
+// Null while nothing is known, and for margins no frame can have: negative
+// ones, or wider or taller than the window they surround.
+QMarginsF WindowFrameMargins(const QWidget& window);
+
+// On X, before `window` is first mapped, asks the manager for the frame it
+// will give it (_NET_REQUEST_FRAME_EXTENTS), where the manager offers that,
+// and waits a short while for the answer, so that the first map already
+// brings the frame to its place. Does nothing elsewhere.
+void AskFrameBeforeMap(const QWidget& window);
+
+// True when the native event `message` of type `eventType` (from a native
+// event filter) tells that the manager has published a new frame for
+// `window`.
+bool IsFrameChange(const QByteArray& eventType, void* message, const QWidget& window);
