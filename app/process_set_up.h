@@ -4,11 +4,12 @@
 // the program and by everything that drives its real window (tests, the
 // benchmark, the screenshot maker).
 
-// Readies the process for the program's windows: masks floating-point
-// exceptions, keeps the renderer's large per-frame blocks in memory for reuse,
-// leaves a software renderer's drawing threads one core short of all, so that
-// the frame's own thread keeps one, and makes the scene's OpenGL surface
-// format the default. Call before the application object exists.
+// Readies the process for the program's windows, the one preparation the
+// program, its tests, the benchmark and the screenshot maker all make: the
+// process as the program runs it (PrepareProcess: floating point, one heap
+// kept for reuse, the renderer's threads), and the scene's OpenGL surface
+// format as the default. Call first, before any thread starts and before the
+// application object exists.
 void PrepareGraphics();
 
 // Gives the application object, once it exists, what the desktop expects of

@@ -7,22 +7,23 @@
 #include "room_to_start.h"
 #include "scale_factor_check.h"
 #include "start_up_check.h"
+#include "start_up_report.h"
+#include "window_system_choice.h"
 #include "zelvra.h"
 
 int RunProgram(char* programPath) {
-  ShareOneHeap();
+  PrepareGraphics();
   if (!RoomToStart()) {
-    TStartUpCheck::Tell(OutOfMemoryToStart());
+    TellProblem(OutOfMemoryToStart());
     return 1;
   }
   if (const QString problem = ScaleFactorProblem(); !problem.isEmpty()) {
-    TStartUpCheck::Tell(problem);
+    TellProblem(problem);
     return 1;
   }
-  PrepareGraphics();
   TStartUpCheck check;
-  if (const QString problem = check.ChooseWindowSystem(); !problem.isEmpty()) {
-    TStartUpCheck::Report(problem);
+  if (const QString problem = ChooseWindowSystem(); !problem.isEmpty()) {
+    ReportProblem(problem);
     return 1;
   }
   // The program takes no arguments: Qt sees only the program's own path, so
@@ -33,7 +34,7 @@ int RunProgram(char* programPath) {
   QApplication application(qtArgumentCount, qtArguments);
   PrepareApplication();
   if (const QString problem = check.GraphicsProblem(); !problem.isEmpty()) {
-    TStartUpCheck::Report(problem);
+    ReportProblem(problem);
     return 1;
   }
   check.Passed();
@@ -42,7 +43,7 @@ int RunProgram(char* programPath) {
   try {
     FrmGL = new TFrmGL;
   } catch (const std::bad_alloc&) {
-    TStartUpCheck::Tell(OutOfMemoryToStart());
+    TellProblem(OutOfMemoryToStart());
     return 1;
   }
   FrmGL->show();

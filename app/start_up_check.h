@@ -1,22 +1,17 @@
 #pragma once
 
 #include <QString>
-#include <QSurfaceFormat>
 #include <QtMessageHandler>
 #include <vector>
 
-// True when a context made with `format` on a window of the running window
-// system can draw the scene, as the context itself reports: it draws to a
-// back buffer (double buffering), with RGBA colour and a depth buffer.
-bool OpenGlFitForScene(const QSurfaceFormat& format);
-
 // Makes sure, before any window of the program is built, that it can work
 // here: a window system a person can see (a Wayland compositor or an X
-// display), a display it can open and an OpenGL context with the pixel format
-// the scene needs. When something is missing the user learns what and what to
-// try, in one line on standard error and, where there is a screen to show it
-// on, in an error box; the program then ends with status 1 instead of
-// aborting inside Qt or mapping a black window.
+// display, chosen by ChooseWindowSystem), a display it can open and an OpenGL
+// context with the pixel format the scene needs. When something is missing
+// the user learns what and what to try, in one line on standard error and,
+// where there is a screen to show it on, in an error box (ReportProblem); the
+// program then ends with status 1 instead of aborting inside Qt or mapping a
+// black window.
 class TStartUpCheck {
  public:
   // Call before the application object exists. From here until Passed(),
@@ -29,23 +24,10 @@ class TStartUpCheck {
   TStartUpCheck(const TStartUpCheck&) = delete;
   TStartUpCheck& operator=(const TStartUpCheck&) = delete;
 
-  // Call before the application object exists. Chooses the window system
-  // Qt is to start: the one QT_QPA_PLATFORM names, if it shows windows, or
-  // else the Wayland session and then the X display. Empty when there is one
-  // to try; otherwise the one line that says why there is none.
-  QString ChooseWindowSystem();
-
   // Call once the application object exists. Empty when the screen and
   // OpenGL are fit for the program; otherwise the one line that says what is
   // missing and what to try.
   QString GraphicsProblem();
-
-  // Writes `problem` to standard error and, once the application object
-  // exists, shows it in an error box when Qt can paint on the screen.
-  static void Report(const QString& problem);
-  // Writes `problem` to standard error only, for when memory is too short
-  // for a box.
-  static void Tell(const QString& problem);
 
   // The checks are over and passed: Qt's held messages are written out as Qt
   // would have written them, and later ones go straight through.

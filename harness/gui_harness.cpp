@@ -14,6 +14,7 @@
 #include "unit2.h"
 #include "window_frame.h"
 #include "window_system.h"
+#include "window_system_kind.h"
 
 void ResetStartState() {
   ClearCubeList();
@@ -201,7 +202,7 @@ bool WaitForKeyboard(QWidget& window) {
 }
 
 bool OnRequestedWindowSystem() {
-  if (!CompositorRequested() || QGuiApplication::platformName() == "wayland") return true;
+  if (!CompositorRequested() || OnWayland()) return true;
   std::fprintf(stderr, "asked to run under a Wayland compositor, but runs on %s\n",
                qPrintable(QGuiApplication::platformName()));
   return false;

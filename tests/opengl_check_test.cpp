@@ -4,7 +4,7 @@
 #include <QTest>
 
 #include "gui_harness.h"
-#include "start_up_check.h"
+#include "graphics_check.h"
 
 class OpenGlCheckTest : public QObject {
   Q_OBJECT

@@ -8,6 +8,7 @@
 #include <new>
 
 #include "address_room.h"
+#include "memory_figures.h"
 #include "outer_frame_keeper.h"
 
 QString ErrorBoxText(const QString& message) {
@@ -26,9 +27,6 @@ namespace {
 
 bool BoxPending = false;
 
-// The box's window, its backing store on the X server, its icons and text, and
-// what Qt allocates to lay it out and run its event loop, with room to spare.
-constexpr std::size_t BoxRoomBytes = 16 * Megabytes;
 TAddressRoom BoxRoom;
 
 // The window the box belongs to: the program's main window while one is shown.
@@ -54,7 +52,7 @@ void ShowErrorBox(const QString& message) {
   HoldErrorBoxRoom();
 }
 
-bool HoldErrorBoxRoom() { return BoxRoom.Hold(BoxRoomBytes); }
+bool HoldErrorBoxRoom() { return BoxRoom.Hold(RoomForErrorBox()); }
 
 QString ErrorMessage(const std::exception& error) {
   if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr) return "Out of memory";

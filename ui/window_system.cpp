@@ -1,12 +1,6 @@
 #include "window_system.h"
 
-#include <QGuiApplication>
-
-namespace {
-
-bool OnWayland() { return QGuiApplication::platformName().startsWith("wayland"); }
-
-}  // namespace
+#include "window_system_kind.h"
 
 bool ProgramPlacesWindows() { return !OnWayland(); }
 

@@ -7,12 +7,12 @@
 #include <QShortcut>
 #include <new>
 
-#include "address_room.h"
 #include "cube_list.h"
 #include "error_box.h"
 #include "form_layout.h"
 #include "gl_view.h"
 #include "main_menu_bar.h"
+#include "memory_figures.h"
 #include "outer_frame_keeper.h"
 #include "unit2.h"
 #include "view_setup.h"

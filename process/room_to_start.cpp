@@ -1,19 +1,13 @@
 #include "room_to_start.h"
 
-#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
 
 #include "address_room.h"
+#include "memory_figures.h"
 
 namespace {
-
-// From the start of the program to its shown window the address space grew
-// by 257 MB (Qt's window system and fonts, the OpenGL driver and its compiler,
-// a thread of the renderer per processor, the window's 12 MB of coordinates);
-// the rest is for more processors than measured on, and for the error box.
-constexpr std::size_t StartUpBytes = 384 * Megabytes;
 
 // The address space the program holds already, read as the limit counts it.
 std::size_t AddressSpaceHeld() {
@@ -26,16 +20,14 @@ std::size_t AddressSpaceHeld() {
 }
 
 // What the limit must be at least: set as the room is looked for.
-std::size_t LimitToStart = StartUpBytes;
+std::size_t LimitToStart = RoomForStartUp();
 
 }  // namespace
 
-void ShareOneHeap() { mallopt(M_ARENA_MAX, 1); }
-
 bool RoomToStart() {
-  LimitToStart = AddressSpaceHeld() + StartUpBytes;
+  LimitToStart = AddressSpaceHeld() + RoomForStartUp();
   TAddressRoom room;
-  return room.Hold(StartUpBytes);
+  return room.Hold(RoomForStartUp());
 }
 
 QString OutOfMemoryToStart() {

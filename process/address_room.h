@@ -29,15 +29,3 @@ class TAddressRoom {
   void* Block = nullptr;
   std::size_t Size = 0;
 };
-
-inline constexpr std::size_t Megabytes = std::size_t{1} << 20;
-
-// What the software renderer takes beyond the prepared drawing, at most, for
-// the frames of a sponge of `cubeCount` cubes in any view and display mode at
-// the window's start-up size.
-std::size_t RoomForFrames(int cubeCount);
-
-// What the software renderer takes for the buffers of a drawing surface of
-// width x height pixels, at most: colour and depth, and the image it hands
-// to the window system.
-std::size_t RoomForFramebuffers(int width, int height);

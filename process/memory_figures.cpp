@@ -1,30 +1,12 @@
-#include "address_room.h"
+#include "memory_figures.h"
 
-#include <sys/mman.h>
-
-#include <new>
-
-TAddressRoom::TAddressRoom(std::size_t bytes) {
-  if (!Hold(bytes)) throw std::bad_alloc();
-}
-
-TAddressRoom::~TAddressRoom() { Release(); }
-
-bool TAddressRoom::Hold(std::size_t bytes) {
-  if (Held()) return true;
-  // Never readable or writable, never backed: only its address range counts.
-  void* block = mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-  if (block == MAP_FAILED) return false;
-  Block = block;
-  Size = bytes;
-  return true;
-}
-
-void TAddressRoom::Release() {
-  if (!Held()) return;
-  munmap(Block, Size);
-  Block = nullptr;
-  Size = 0;
+std::size_t RoomForStartUp() {
+  // From the start of the program to its shown window the address space grew
+  // by 257 MB (Qt's window system and fonts, the OpenGL driver and its
+  // compiler, a thread of the renderer per processor, the window's 12 MB of
+  // coordinates); the rest is for more processors than measured on, and for
+  // the error box.
+  return 384 * Megabytes;
 }
 
 std::size_t RoomForFrames(int cubeCount) {
@@ -44,4 +26,11 @@ std::size_t RoomForFramebuffers(int width, int height) {
   constexpr std::size_t BytesPerPixel = 4 * 3 * 2;
   if (width <= 0 || height <= 0) return 0;
   return static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * BytesPerPixel;
+}
+
+std::size_t RoomForErrorBox() {
+  // The box's window, its backing store on the X server, its icons and text,
+  // and what Qt allocates to lay it out and run its event loop, with room to
+  // spare.
+  return 16 * Megabytes;
 }
