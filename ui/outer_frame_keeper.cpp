@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
+#include <utility>
 
 #include "window_frame.h"
 #include "window_system.h"
@@ -58,12 +59,14 @@ bool TOuterFrameKeeper::eventFilter(QObject* watched, QEvent* event) {
   // Sent before the window is mapped: the manager can still be asked for the
   // frame it will give it.
   if (type == QEvent::Show && !Fitted) AskFrameBeforeMap(Window);
-  // A window shown again where it stood when hidden is placed there before it
-  // maps: some managers place a window mapped again by where its frame was.
-  if (type == QEvent::Hide)
-    StoodWhereFittedWhenHidden = Fitted && StandsWhereFitted(WindowFrameMargins(Window));
-  if (type == QEvent::Show && StoodWhereFittedWhenHidden && ProgramPlacesWindows())
-    Window.setGeometry(FittedClient);
+  // A window shown again comes back where it stood when hidden, fitted or
+  // placed by the user: some managers leave a withdrawn window where its
+  // frame's corner was, and would frame it a title bar higher when it maps.
+  if (type == QEvent::Hide && Fitted) ClientWhenHidden = Window.geometry();
+  if (type == QEvent::Show && !ClientWhenHidden.isNull() && ProgramPlacesWindows()) {
+    Window.setGeometry(std::exchange(ClientWhenHidden, QRect()));
+    PlaceOnServerBeforeMap(Window);
+  }
   // Where the program draws the frame itself, it is known only once painted
   // or activated.
   if (type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize ||

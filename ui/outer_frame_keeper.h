@@ -51,5 +51,6 @@ class TOuterFrameKeeper : public QObject, public QAbstractNativeEventFilter {
   QMarginsF FittedFrame;
   QRect FittedOuter;
   QRect FittedClient;
-  bool StoodWhereFittedWhenHidden = false;
+  // Where the client area stood when the window was last hidden; null once shown again.
+  QRect ClientWhenHidden;
 };

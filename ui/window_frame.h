@@ -23,6 +23,12 @@ QMarginsF WindowFrameMargins(const QWidget& window);
 // brings the frame to its place. Does nothing elsewhere.
 void AskFrameBeforeMap(const QWidget& window);
 
+// On X, puts the not yet mapped `window` where Qt has it. A manager that
+// withdraws a window may move it on the server without telling Qt, which then
+// takes the place it asks for again to be the place it already has and asks
+// for nothing. Does nothing elsewhere.
+void PlaceOnServerBeforeMap(const QWidget& window);
+
 // True when the native event `message` of type `eventType` (from a native
 // event filter) tells that the manager has published a new frame for
 // `window`.
