@@ -3,7 +3,6 @@
 #include <xcb/xcb.h>
 
 #include <QDeadlineTimer>
-#include <QGuiApplication>
 #include <QThread>
 #include <QWidget>
 #include <algorithm>
@@ -12,16 +11,13 @@
 #include <memory>
 #include <vector>
 
+#include "x_connection.h"
+
 namespace {
 
 // Long enough for a manager on a loaded machine to answer, short enough not to
 // be seen: past it the window maps with the frame it will learn later.
 constexpr int AnswerMilliseconds = 500;
-
-xcb_connection_t* XConnection() {
-  const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  return x11 != nullptr ? x11->connection() : nullptr;
-}
 
 xcb_atom_t AtomNamed(xcb_connection_t* connection, const char* name) {
   const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
@@ -43,11 +39,6 @@ std::vector<uint32_t> PropertyItems(xcb_connection_t* connection, xcb_window_t w
   if (reply == nullptr || reply->format != 32) return {};
   const auto* items = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
   return {items, items + xcb_get_property_value_length(reply.get()) / 4};
-}
-
-xcb_window_t XWindowOf(const QWidget& window) {
-  return window.testAttribute(Qt::WA_WState_Created) ? static_cast<xcb_window_t>(window.winId())
-                                                     : xcb_window_t{XCB_WINDOW_NONE};
 }
 
 // The published frame in device pixels: left, right, top, bottom.
