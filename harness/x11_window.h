@@ -33,6 +33,11 @@ bool HasWindowProperty(const QWidget& window, const char* name);
 // such window.
 QRect FrameOnScreen(const QWidget& window);
 
+// The client area of the shown top-level `window` on the root, in the
+// server's device pixels: at a fractional place in device-independent pixels,
+// which Qt's own geometry rounds.
+QRect DeviceClientOnScreen(const QWidget& window);
+
 // Asks the window manager to move the outer frame of `window` to `topLeft`,
 // as a person moving the window would (_NET_MOVERESIZE_WINDOW).
 void MoveFrameAsUser(const QWidget& window, QPoint topLeft);

@@ -62,10 +62,14 @@ bool TOuterFrameKeeper::eventFilter(QObject* watched, QEvent* event) {
   // A window shown again comes back where it stood when hidden, fitted or
   // placed by the user: some managers leave a withdrawn window where its
   // frame's corner was, and would frame it a title bar higher when it maps.
-  if (type == QEvent::Hide && Fitted) ClientWhenHidden = Window.geometry();
-  if (type == QEvent::Show && !ClientWhenHidden.isNull() && ProgramPlacesWindows()) {
-    Window.setGeometry(std::exchange(ClientWhenHidden, QRect()));
-    PlaceOnServerBeforeMap(Window);
+  if (type == QEvent::Hide && Fitted)
+    PlaceWhenHidden = StandsWhereFitted(WindowFrameMargins(Window))
+                          ? FittedPlace
+                          : QPointF(Window.geometry().topLeft());
+  if (type == QEvent::Show && PlaceWhenHidden && ProgramPlacesWindows()) {
+    const QPointF place = *std::exchange(PlaceWhenHidden, std::nullopt);
+    Window.setGeometry(QRect(place.toPoint(), Window.size()));
+    PlaceOnServer(Window, place);
   }
   // Where the program draws the frame itself, it is known only once painted
   // or activated.
@@ -131,9 +135,12 @@ void TOuterFrameKeeper::Fit(const QMarginsF& frame) {
   Fitted = true;
   FittedFrame = frame;
   FittedOuter = WantedFrame(frame);
-  FittedClient = QRectF(FittedOuter).marginsRemoved(frame).toRect();
-  if (ProgramPlacesWindows())
+  const QRectF client = QRectF(FittedOuter).marginsRemoved(frame);
+  FittedPlace = client.topLeft();
+  FittedClient = client.toRect();
+  if (ProgramPlacesWindows()) {
     Window.setGeometry(FittedClient);
-  else
+    PlaceOnServer(Window, FittedPlace);
+  } else
     Window.resize(FittedClient.size());
 }

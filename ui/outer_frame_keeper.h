@@ -5,8 +5,10 @@
 #include <QMarginsF>
 #include <QObject>
 #include <QPoint>
+#include <QPointF>
 #include <QRect>
 #include <QSize>
+#include <optional>
 
 class QWidget;
 
@@ -51,6 +53,9 @@ class TOuterFrameKeeper : public QObject, public QAbstractNativeEventFilter {
   QMarginsF FittedFrame;
   QRect FittedOuter;
   QRect FittedClient;
-  // Where the client area stood when the window was last hidden; null once shown again.
-  QRect ClientWhenHidden;
+  // The client area's corner as fitted, to the device pixel.
+  QPointF FittedPlace;
+  // Where the client area's corner stood when the window was last hidden,
+  // until it is shown again.
+  std::optional<QPointF> PlaceWhenHidden;
 };

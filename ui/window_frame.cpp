@@ -106,12 +106,11 @@ void AskFrameBeforeMap(const QWidget& window) {
   while (PublishedExtents(connection, id).empty() && !deadline.hasExpired()) QThread::msleep(2);
 }
 
-void PlaceOnServerBeforeMap(const QWidget& window) {
+void PlaceOnServer(const QWidget& window, QPointF place) {
   xcb_connection_t* const connection = XConnection();
   const xcb_window_t id = XWindowOf(window);
   if (connection == nullptr || id == XCB_WINDOW_NONE) return;
   const qreal ratio = window.devicePixelRatioF();
-  const QPoint place = window.geometry().topLeft();
   const uint32_t values[] = {static_cast<uint32_t>(qRound(place.x() * ratio)),
                              static_cast<uint32_t>(qRound(place.y() * ratio))};
   xcb_configure_window(connection, id, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
