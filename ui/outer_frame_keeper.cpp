@@ -141,6 +141,7 @@ void TOuterFrameKeeper::Fit(const QMarginsF& frame) {
   if (ProgramPlacesWindows()) {
     Window.setGeometry(FittedClient);
     PlaceOnServer(Window, FittedPlace);
-  } else
+  } else {
     Window.resize(FittedClient.size());
+  }
 }
