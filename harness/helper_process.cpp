@@ -10,7 +10,9 @@ QProcessEnvironment HelperEnvironment() {
   return environment;
 }
 
-void RunInOwnProcessGroup(QProcess& helper) { helper.setChildProcessModifier([] { ::setsid(); }); }
+void RunInOwnProcessGroup(QProcess& helper) {
+  helper.setChildProcessModifier([] { ::setsid(); });
+}
 
 void StopHelper(QProcess& helper) {
   if (helper.state() == QProcess::NotRunning) return;

@@ -2,6 +2,9 @@
 
 #include <xcb/xtest.h>
 
+#include <chrono>
+#include <thread>
+
 namespace {
 
 void Fake(const TXConnection& display, uint8_t type, uint8_t detail, int x = 0, int y = 0) {
@@ -29,6 +32,10 @@ bool PressKey(const TXConnection& display, unsigned keysym) {
     if (keysyms[code * mapping->keysyms_per_keycode] != keysym) continue;
     const auto keycode = static_cast<uint8_t>(setup->min_keycode + code);
     Fake(display, XCB_KEY_PRESS, keycode);
+    // Held a moment, as a person's key is: a compositor reading this keyboard
+    // (GNOME's) drops a key whose press and release arrive together.
+    display.Sync();
+    std::this_thread::sleep_for(std::chrono::milliseconds(12));
     Fake(display, XCB_KEY_RELEASE, keycode);
     display.Sync();
     return true;

@@ -144,8 +144,8 @@ xcb_window_t ProcessWindow(long long pid, const QString& title) {
 
 QStringList WindowClass(xcb_window_t window) {
   // Two names, each ended by a zero byte.
-  QStringList names = QString::fromLocal8Bit(X().TextProperty(window, "WM_CLASS", XCB_ATOM_STRING))
-                          .split(QChar(0));
+  QStringList names =
+      QString::fromLocal8Bit(X().TextProperty(window, "WM_CLASS", XCB_ATOM_STRING)).split(QChar(0));
   if (!names.isEmpty() && names.back().isEmpty()) names.removeLast();
   return names;
 }

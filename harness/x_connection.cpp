@@ -23,23 +23,24 @@ TXConnection::~TXConnection() { xcb_disconnect(Connection); }
 bool TXConnection::Connected() const { return xcb_connection_has_error(Connection) == 0; }
 
 xcb_atom_t TXConnection::Atom(const char* name) const {
-  const auto reply = Reply(
-      xcb_intern_atom_reply,
-      xcb_intern_atom(Connection, 0, static_cast<uint16_t>(std::strlen(name)), name));
+  const auto reply =
+      Reply(xcb_intern_atom_reply,
+            xcb_intern_atom(Connection, 0, static_cast<uint16_t>(std::strlen(name)), name));
   return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
 }
 
 QByteArray TXConnection::AtomName(xcb_atom_t atom) const {
   const auto reply = Reply(xcb_get_atom_name_reply, xcb_get_atom_name(Connection, atom));
   if (!reply) return {};
-  return QByteArray(xcb_get_atom_name_name(reply.get()), xcb_get_atom_name_name_length(reply.get()));
+  return QByteArray(xcb_get_atom_name_name(reply.get()),
+                    xcb_get_atom_name_name_length(reply.get()));
 }
 
 std::vector<uint32_t> TXConnection::PropertyItems(xcb_window_t window, const char* name,
                                                   xcb_atom_t type) const {
-  const auto reply = Reply(
-      xcb_get_property_reply,
-      xcb_get_property(Connection, 0, window, Atom(name), type, 0, WholeProperty));
+  const auto reply =
+      Reply(xcb_get_property_reply,
+            xcb_get_property(Connection, 0, window, Atom(name), type, 0, WholeProperty));
   if (!reply || reply->format != 32) return {};
   const auto* items = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
   return {items, items + xcb_get_property_value_length(reply.get()) / 4};
@@ -47,9 +48,9 @@ std::vector<uint32_t> TXConnection::PropertyItems(xcb_window_t window, const cha
 
 QByteArray TXConnection::TextProperty(xcb_window_t window, const char* name,
                                       xcb_atom_t type) const {
-  const auto reply = Reply(
-      xcb_get_property_reply,
-      xcb_get_property(Connection, 0, window, Atom(name), type, 0, WholeProperty));
+  const auto reply =
+      Reply(xcb_get_property_reply,
+            xcb_get_property(Connection, 0, window, Atom(name), type, 0, WholeProperty));
   if (!reply || reply->format != 8) return {};
   return QByteArray(static_cast<const char*>(xcb_get_property_value(reply.get())),
                     xcb_get_property_value_length(reply.get()));

@@ -29,8 +29,9 @@ class TXConnection {
 
   // The reply of a request sent on this connection; null when it failed.
   template <typename TReply, typename TCookie>
-  std::unique_ptr<TReply, decltype(&std::free)> Reply(
-      TReply* (*wait)(xcb_connection_t*, TCookie, xcb_generic_error_t**), TCookie cookie) const {
+  std::unique_ptr<TReply, decltype(&std::free)> Reply(TReply* (*wait)(xcb_connection_t*, TCookie,
+                                                                      xcb_generic_error_t**),
+                                                      TCookie cookie) const {
     xcb_generic_error_t* error = nullptr;
     TReply* reply = wait(Connection, cookie, &error);
     std::free(error);
@@ -41,8 +42,7 @@ class TXConnection {
   // The name of `atom`, such as "_NET_WM_WINDOW_TYPE_UTILITY".
   QByteArray AtomName(xcb_atom_t atom) const;
   // The items of a 32-bit property (windows, atoms, cardinals); empty when unset.
-  std::vector<uint32_t> PropertyItems(xcb_window_t window, const char* name,
-                                      xcb_atom_t type) const;
+  std::vector<uint32_t> PropertyItems(xcb_window_t window, const char* name, xcb_atom_t type) const;
   // An 8-bit property of `window` (a text), empty when unset.
   QByteArray TextProperty(xcb_window_t window, const char* name, xcb_atom_t type) const;
   // The parent and children (bottom to top) of `window`; false when it is gone.

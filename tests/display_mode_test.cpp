@@ -258,7 +258,8 @@ class DisplayModeTest : public QObject {
     RenderFrame(*window);
     const float before = ViewScale(*window);
     QVERIFY(PressKeyOnKeyboard(XK_u));
-    QTRY_VERIFY(std::abs(ViewScale(*window) / before - 1.01f) < 1e-5f);
+    QTRY_VERIFY2(std::abs(ViewScale(*window) / before - 1.01f) < 1e-5f,
+                 qPrintable(QString::number(ViewScale(*window) / before, 'g', 8)));
   }
 
   // Whatever checks a button - the mouse, the arrow keys, an assistive client -

@@ -59,7 +59,7 @@ class RapidClicksTest : public QObject {
         form.menuBar()->mapToGlobal(form.menuBar()->actionGeometry(zelvra).center());
     MovePointer(screen, item.x(), item.y());
     QTest::qWait(100);  // the menu bar sees the pointer arrive
-    Click(screen, 6);  // all twelve button events are sent before the window runs again
+    Click(screen, 6);   // all twelve button events are sent before the window runs again
     poll.start(5);
     QTRY_VERIFY_WITH_TIMEOUT(!boxesSeen.isEmpty(), 10'000);
     QTRY_COMPARE(QApplication::activeModalWidget(), nullptr);
