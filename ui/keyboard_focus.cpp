@@ -4,11 +4,11 @@
 #include <cstdlib>
 #include <memory>
 
-#include "x_connection.h"
+#include "qt_x_connection.h"
 
 void NoteKeyboardOnServer(const QWidget& window) {
-  xcb_connection_t* const connection = XConnection();
-  const xcb_window_t id = XWindowOf(window);
+  xcb_connection_t* const connection = QtXConnection();
+  const xcb_window_t id = QtXWindow(window);
   if (connection == nullptr || id == XCB_WINDOW_NONE) return;
   const std::unique_ptr<xcb_get_input_focus_reply_t, decltype(&std::free)> focus(
       xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr), &std::free);

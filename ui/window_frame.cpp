@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "x_connection.h"
+#include "qt_x_connection.h"
 
 namespace {
 
@@ -72,8 +72,8 @@ QMarginsF QtFrameMargins(const QWidget& window) {
 
 QMarginsF WindowFrameMargins(const QWidget& window) {
   QMarginsF frame;
-  if (xcb_connection_t* const connection = XConnection()) {
-    const xcb_window_t id = XWindowOf(window);
+  if (xcb_connection_t* const connection = QtXConnection()) {
+    const xcb_window_t id = QtXWindow(window);
     const std::vector<uint32_t> extents =
         id != XCB_WINDOW_NONE ? PublishedExtents(connection, id) : std::vector<uint32_t>{};
     const qreal ratio = window.devicePixelRatioF();
@@ -87,8 +87,8 @@ QMarginsF WindowFrameMargins(const QWidget& window) {
 }
 
 void AskFrameBeforeMap(const QWidget& window) {
-  xcb_connection_t* const connection = XConnection();
-  const xcb_window_t id = XWindowOf(window);
+  xcb_connection_t* const connection = QtXConnection();
+  const xcb_window_t id = QtXWindow(window);
   if (connection == nullptr || id == XCB_WINDOW_NONE) return;
   const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
   if (!PublishedExtents(connection, id).empty() || !ManagerAnswersFrameRequests(connection, root))
@@ -107,8 +107,8 @@ void AskFrameBeforeMap(const QWidget& window) {
 }
 
 void PlaceOnServer(const QWidget& window, QPointF place) {
-  xcb_connection_t* const connection = XConnection();
-  const xcb_window_t id = XWindowOf(window);
+  xcb_connection_t* const connection = QtXConnection();
+  const xcb_window_t id = QtXWindow(window);
   if (connection == nullptr || id == XCB_WINDOW_NONE) return;
   const qreal ratio = window.devicePixelRatioF();
   const uint32_t values[] = {static_cast<uint32_t>(qRound(place.x() * ratio)),
@@ -122,8 +122,8 @@ bool IsFrameChange(const QByteArray& eventType, void* message, const QWidget& wi
   const auto* event = static_cast<const xcb_generic_event_t*>(message);
   if ((event->response_type & ~0x80) != XCB_PROPERTY_NOTIFY) return false;
   const auto* change = static_cast<const xcb_property_notify_event_t*>(message);
-  xcb_connection_t* const connection = XConnection();
-  if (connection == nullptr || change->window != XWindowOf(window)) return false;
+  xcb_connection_t* const connection = QtXConnection();
+  if (connection == nullptr || change->window != QtXWindow(window)) return false;
   // Asked once: every property change of every window passes here.
   static const xcb_atom_t frameExtents = AtomNamed(connection, "_NET_FRAME_EXTENTS");
   return change->atom == frameExtents;
