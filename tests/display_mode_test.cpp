@@ -30,8 +30,20 @@ const QRect DialogFrame(496, 185, 141, 171);
 // the title bar would not show the whole title (dialogTitleIsReadable checks
 // that it does).
 std::pair<QRect, QRect> DialogFrameSeenAndWanted(const TForm2& dialog) {
-  const QRect designed(DialogFrame.topLeft(), dialog.OuterSize(WindowFrameMargins(dialog)));
-  if (ProgramPlacesWindows()) return {SettledFrameOnScreen(dialog, designed), designed};
+  // The size wanted is known once the manager has told the frame and what it
+  // shows in it.
+  const auto designedNow = [&] {
+    return QRect(DialogFrame.topLeft(), dialog.OuterSize(WindowFrameMargins(dialog)));
+  };
+  QRect designed = designedNow();
+  if (ProgramPlacesWindows()) {
+    static_cast<void>(QTest::qWaitFor([&] {
+      designed = designedNow();
+      return FrameOnScreen(dialog) == designed;
+    }));
+    const QRect seen = SettledFrameOnScreen(dialog, designed);
+    return {seen, designedNow()};
+  }
   const QRect wanted = ExpectedOuterFrame(dialog, designed);
   static_cast<void>(QTest::qWaitFor([&] { return dialog.frameGeometry() == wanted; }));
   return {dialog.frameGeometry(), wanted};
