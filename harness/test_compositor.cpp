@@ -1,6 +1,5 @@
 #include "test_compositor.h"
 
-#include <signal.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -8,19 +7,17 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QGuiApplication>
-#include <QProcessEnvironment>
 #include <QThread>
 #include <cstdio>
 #include <cstring>
 
-// Last: Xlib defines macros (Bool, Status) that clash with Qt's headers.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include "helper_process.h"
+#include "x11_input.h"
+#include "x11_window.h"
 
 namespace {
 
 constexpr int StartMilliseconds = 20'000;
-constexpr int KeyMilliseconds = 10'000;
 const QString SocketName = "zelvra-test";
 
 QString RequestedCompositor() { return qEnvironmentVariable("ZELVRA_TEST_COMPOSITOR"); }
@@ -30,15 +27,6 @@ QString RequestedCompositor() { return qEnvironmentVariable("ZELVRA_TEST_COMPOSI
 const QString& StartingXDisplay() {
   static const QString display = qEnvironmentVariable("DISPLAY");
   return display;
-}
-
-// The helpers the test starts are not under test: they run without the
-// sanitizers' runtime and settings the test process may carry.
-QProcessEnvironment HelperEnvironment() {
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  for (const char* name : {"LD_PRELOAD", "ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
-    environment.remove(name);
-  return environment;
 }
 
 bool Accepts(const QString& socketPath) {
@@ -84,9 +72,8 @@ bool TTestCompositor::Start() {
   QProcessEnvironment environment = HelperEnvironment();
   environment.insert("XDG_RUNTIME_DIR", RuntimeFolder.path());
   Compositor.setProcessEnvironment(environment);
-  // In a process group of its own, so that stopping it stops all it started
-  // (a session bus, and the compositor under it), not only the first program.
-  Compositor.setChildProcessModifier([] { ::setsid(); });
+  // A session bus, and the compositor under it, stop with it.
+  RunInOwnProcessGroup(Compositor);
   Compositor.setStandardOutputFile(QProcess::nullDevice());
   Compositor.setStandardErrorFile(RuntimeFolder.filePath("compositor.log"));
   if (RequestedCompositor() == "mutter") {
@@ -122,52 +109,32 @@ bool TTestCompositor::Start() {
   return true;
 }
 
-TTestCompositor::~TTestCompositor() {
-  if (Compositor.state() == QProcess::NotRunning) return;
-  const auto group = static_cast<pid_t>(Compositor.processId());
-  ::kill(-group, SIGTERM);
-  if (!Compositor.waitForFinished(5000)) ::kill(-group, SIGKILL);
-  Compositor.waitForFinished();
-}
+TTestCompositor::~TTestCompositor() { StopHelper(Compositor); }
 
 namespace {
 
-// Runs xdotool with `arguments` on the physical keyboard and pointer.
-bool RunXdotool(const QStringList& arguments) {
-  const QString display = PhysicalXDisplay();
-  if (display.isEmpty()) return false;
-  QProcess xdotool;
-  QProcessEnvironment environment = HelperEnvironment();
-  environment.insert("DISPLAY", display);
-  xdotool.setProcessEnvironment(environment);
-  xdotool.start("xdotool", arguments);
-  return xdotool.waitForFinished(KeyMilliseconds) && xdotool.exitStatus() == QProcess::NormalExit &&
-         xdotool.exitCode() == 0;
+// The X display a person at this test would look at and type on, connected on
+// first use; null when there is none.
+const TXConnection* PhysicalDisplay() {
+  if (PhysicalXDisplay().isEmpty()) return nullptr;
+  static const TXConnection display(PhysicalXDisplay());
+  return display.Connected() ? &display : nullptr;
 }
 
 }  // namespace
 
-bool PressKeyOnKeyboard(const char* key) { return RunXdotool({"key", key}); }
+bool PressKeyOnKeyboard(unsigned keysym) {
+  return PhysicalDisplay() != nullptr && PressKey(*PhysicalDisplay(), keysym);
+}
 
-// The server keeps the pointer on the screen: past the corner is the corner.
-bool ParkPointer() { return RunXdotool({"mousemove", "100000", "100000"}); }
+bool ParkPointer() {
+  const TXConnection* const display = PhysicalDisplay();
+  if (display == nullptr) return false;
+  MovePointer(*display, display->ScreenWidth() - 1, display->ScreenHeight() - 1);
+  return true;
+}
 
 QImage PhysicalScreen() {
-  const QString name = PhysicalXDisplay();
-  if (name.isEmpty()) return {};
-  Display* display = XOpenDisplay(qPrintable(name));
-  if (display == nullptr) return {};
-  const int width = DisplayWidth(display, DefaultScreen(display));
-  const int height = DisplayHeight(display, DefaultScreen(display));
-  XImage* shot =
-      XGetImage(display, DefaultRootWindow(display), 0, 0, width, height, AllPlanes, ZPixmap);
-  QImage screen;
-  if (shot != nullptr && shot->bits_per_pixel == 32) {
-    screen = QImage(width, height, QImage::Format_RGB32);
-    for (int y = 0; y < height; ++y)
-      std::memcpy(screen.scanLine(y), shot->data + y * shot->bytes_per_line, width * 4);
-  }
-  if (shot != nullptr) XDestroyImage(shot);
-  XCloseDisplay(display);
-  return screen;
+  const TXConnection* const display = PhysicalDisplay();
+  return display != nullptr ? Picture(*display, display->Root()) : QImage();
 }

@@ -39,11 +39,11 @@ bool CompositorRequested();
 // when there is none (a headless compositor).
 QString PhysicalXDisplay();
 
-// Presses and releases `key` (an X key name such as "Escape" or "Return") on
-// the physical keyboard, through the X server's test extension, so that it
+// Presses and releases the key of `keysym` (XK_Escape, XK_Return, ...) on the
+// physical keyboard, through the X server's test extension, so that it
 // reaches whichever window the window manager or compositor has given the
 // keyboard. False when there is no keyboard to press it on.
-bool PressKeyOnKeyboard(const char* key);
+bool PressKeyOnKeyboard(unsigned keysym);
 
 // Moves the physical pointer to the bottom-right corner of the screen, away
 // from where windows open. False when there is no pointer to move.

@@ -1,13 +1,10 @@
 #include "test_window_manager.h"
 
-#include <signal.h>
-#include <unistd.h>
-
 #include <QDeadlineTimer>
-#include <QProcessEnvironment>
 #include <QThread>
 #include <cstdio>
 
+#include "helper_process.h"
 #include "x11_window.h"
 
 namespace {
@@ -32,17 +29,11 @@ TTestWindowManager::TTestWindowManager() {
     IsReady = true;
     return;
   }
-  // The manager is not under test: it runs without the sanitizers' runtime
-  // and settings that the test process itself may carry.
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  for (const char* name : {"LD_PRELOAD", "ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
-    environment.remove(name);
-  Manager.setProcessEnvironment(environment);
+  Manager.setProcessEnvironment(HelperEnvironment());
   Manager.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   Manager.setStandardOutputFile(QProcess::nullDevice());
-  // In a process group of its own, so that stopping it stops all it started
-  // (a session bus, and the manager under it), not only the first program.
-  Manager.setChildProcessModifier([] { ::setsid(); });
+  // A session bus, and the manager under it, stop with it.
+  RunInOwnProcessGroup(Manager);
   QStringList command = QProcess::splitCommand(RequestedManager());
   const QString program = command.takeFirst();
   Manager.start(program, command);
@@ -52,10 +43,4 @@ TTestWindowManager::TTestWindowManager() {
                  qPrintable(RequestedManager()));
 }
 
-TTestWindowManager::~TTestWindowManager() {
-  if (Manager.state() == QProcess::NotRunning) return;
-  const auto group = static_cast<pid_t>(Manager.processId());
-  ::kill(-group, SIGTERM);
-  if (!Manager.waitForFinished(5000)) ::kill(-group, SIGKILL);
-  Manager.waitForFinished();
-}
+TTestWindowManager::~TTestWindowManager() { StopHelper(Manager); }

@@ -2,91 +2,36 @@
 
 #include <QTest>
 #include <QWidget>
-#include <vector>
-
-// Last: Xlib defines macros (Bool, Status) that clash with Qt's headers.
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include <cstring>
 
 namespace {
 
-// A connection of the tests' own, so that reading never disturbs Qt's.
-Display* Connection() {
-  static Display* const display = [] {
-    // Windows read here may vanish meanwhile (a manager stopping, a window
-    // closing); a failed read then finds nothing rather than ending the test.
-    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-    return XOpenDisplay(nullptr);
-  }();
-  return display;
-}
-
-// Longer than any property read here (in 32-bit units), icons included.
-constexpr long WholeProperty = 1 << 22;
-
-Atom AtomNamed(const char* name) { return XInternAtom(Connection(), name, False); }
-
-// The items of a 32-bit property (windows, atoms, cardinals); empty when unset.
-std::vector<unsigned long> PropertyItems(Window window, const char* name, Atom type) {
-  Atom actualType = None;
-  int format = 0;
-  unsigned long count = 0, remaining = 0;
-  unsigned char* data = nullptr;
-  std::vector<unsigned long> items;
-  if (XGetWindowProperty(Connection(), window, AtomNamed(name), 0, WholeProperty, False, type,
-                         &actualType, &format, &count, &remaining, &data) == Success &&
-      format == 32 && data != nullptr) {
-    const auto* values = reinterpret_cast<const unsigned long*>(data);
-    items.assign(values, values + count);
-  }
-  if (data != nullptr) XFree(data);
-  return items;
-}
-
-// A text property of `window` (UTF8_STRING or STRING), empty when unset.
-QByteArray TextProperty(Window window, const char* name, Atom type) {
-  Atom actualType = None;
-  int format = 0;
-  unsigned long count = 0, remaining = 0;
-  unsigned char* data = nullptr;
-  QByteArray text;
-  if (XGetWindowProperty(Connection(), window, AtomNamed(name), 0, WholeProperty, False, type,
-                         &actualType, &format, &count, &remaining, &data) == Success &&
-      format == 8 && data != nullptr)
-    text = QByteArray(reinterpret_cast<const char*>(data), static_cast<int>(count));
-  if (data != nullptr) XFree(data);
-  return text;
-}
-
-Window XWindowOf(const QWidget& widget) { return static_cast<Window>(widget.winId()); }
+const TXConnection& X() { return TestDisplay(); }
 
 // The child of the root window that holds `window`: the manager's frame, or
 // the window itself when nothing decorates it.
-Window TopLevelAncestor(Window window) {
+xcb_window_t TopLevelAncestor(xcb_window_t window) {
   for (;;) {
-    Window root = 0, parent = 0;
-    Window* children = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(Connection(), window, &root, &parent, &children, &count)) return 0;
-    if (children != nullptr) XFree(children);
-    if (parent == root) return window;
+    xcb_window_t parent = XCB_WINDOW_NONE;
+    if (!X().Tree(window, &parent, nullptr)) return XCB_WINDOW_NONE;
+    if (parent == X().Root()) return window;
     window = parent;
   }
 }
 
 // `window`'s outer rectangle on the root, in device pixels.
-QRect RootGeometry(Window window) {
-  Window root = 0, child = 0;
-  int x = 0, y = 0, rootX = 0, rootY = 0;
-  unsigned width = 0, height = 0, border = 0, depth = 0;
-  if (!XGetGeometry(Connection(), window, &root, &x, &y, &width, &height, &border, &depth) ||
-      !XTranslateCoordinates(Connection(), window, root, 0, 0, &rootX, &rootY, &child))
-    return {};
+QRect RootGeometry(xcb_window_t window) {
+  xcb_connection_t* const connection = X().Handle();
+  const auto geometry = X().Reply(xcb_get_geometry_reply, xcb_get_geometry(connection, window));
+  if (!geometry) return {};
+  const auto origin =
+      X().Reply(xcb_translate_coordinates_reply,
+                xcb_translate_coordinates(connection, window, geometry->root, 0, 0));
+  if (!origin) return {};
   // The translated origin is the inside of the border; the rectangle starts outside it.
-  const int outer = static_cast<int>(border);
-  return QRect(rootX - outer, rootY - outer, static_cast<int>(width) + 2 * outer,
-               static_cast<int>(height) + 2 * outer);
+  const int outer = geometry->border_width;
+  return QRect(origin->dst_x - outer, origin->dst_y - outer, geometry->width + 2 * outer,
+               geometry->height + 2 * outer);
 }
 
 // From the server's device pixels to the device-independent pixels Qt places
@@ -100,129 +45,54 @@ QRect Logical(const QRect& device, const QWidget& window) {
 }  // namespace
 
 QString RunningWindowManager() {
-  Display* display = Connection();
-  if (display == nullptr) return {};
-  const auto check =
-      PropertyItems(DefaultRootWindow(display), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
+  const auto check = X().PropertyItems(X().Root(), "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW);
   if (check.empty()) return {};
   // A manager that has gone may leave the root's note behind; a live one's
   // check window points to itself.
-  if (PropertyItems(check.front(), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW) != check) return {};
-  Atom actualType = None;
-  int format = 0;
-  unsigned long count = 0, remaining = 0;
-  unsigned char* data = nullptr;
-  QString name;
-  if (XGetWindowProperty(display, check.front(), AtomNamed("_NET_WM_NAME"), 0, 256, False,
-                         AtomNamed("UTF8_STRING"), &actualType, &format, &count, &remaining,
-                         &data) == Success &&
-      data != nullptr)
-    name = QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<int>(count));
-  if (data != nullptr) XFree(data);
+  if (X().PropertyItems(check.front(), "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW) != check)
+    return {};
+  const QString name =
+      QString::fromUtf8(X().TextProperty(check.front(), "_NET_WM_NAME", X().Atom("UTF8_STRING")));
   // A manager that names itself nothing still manages the screen.
   return name.isEmpty() ? QString("unnamed") : name;
 }
 
-QStringList WindowTypes(const QWidget& window) {
-  QStringList types;
-  for (unsigned long type : PropertyItems(XWindowOf(window), "_NET_WM_WINDOW_TYPE", XA_ATOM)) {
-    char* name = XGetAtomName(Connection(), type);
-    types << QString::fromLatin1(name);
-    XFree(name);
-  }
-  return types;
-}
-
-bool TransientFor(const QWidget& window, const QWidget& owner) {
-  Window transientFor = 0;
-  return XGetTransientForHint(Connection(), XWindowOf(window), &transientFor) &&
-         transientFor == XWindowOf(owner);
-}
-
-bool HasWindowProperty(const QWidget& window, const char* name) {
-  Atom actualType = None;
-  int format = 0;
-  unsigned long count = 0, remaining = 0;
-  unsigned char* data = nullptr;
-  const bool found = XGetWindowProperty(Connection(), XWindowOf(window), AtomNamed(name), 0, 0,
-                                        False, AnyPropertyType, &actualType, &format, &count,
-                                        &remaining, &data) == Success &&
-                     actualType != None;
-  if (data != nullptr) XFree(data);
-  return found;
-}
-
-bool StackedAbove(const QWidget& upper, const QWidget& lower) {
-  const Window upperFrame = TopLevelAncestor(XWindowOf(upper));
-  const Window lowerFrame = TopLevelAncestor(XWindowOf(lower));
-  Window root = 0, parent = 0;
-  Window* children = nullptr;
-  unsigned count = 0;
-  if (!XQueryTree(Connection(), DefaultRootWindow(Connection()), &root, &parent, &children, &count))
-    return false;
-  // Children come bottom to top.
-  int upperIndex = -1, lowerIndex = -1;
-  for (unsigned i = 0; i < count; ++i) {
-    if (children[i] == upperFrame) upperIndex = static_cast<int>(i);
-    if (children[i] == lowerFrame) lowerIndex = static_cast<int>(i);
-  }
-  if (children != nullptr) XFree(children);
-  return upperIndex >= 0 && lowerIndex >= 0 && upperIndex > lowerIndex;
-}
-
 bool ManagerSupports(const char* hint) {
-  const Atom wanted = AtomNamed(hint);
-  for (unsigned long supported :
-       PropertyItems(DefaultRootWindow(Connection()), "_NET_SUPPORTED", XA_ATOM))
+  const xcb_atom_t wanted = X().Atom(hint);
+  for (const uint32_t supported : X().PropertyItems(X().Root(), "_NET_SUPPORTED", XCB_ATOM_ATOM))
     if (supported == wanted) return true;
   return false;
 }
 
-bool RequestFrameExtents(QWidget& window) {
-  Display* display = Connection();
-  XEvent request{};
-  request.xclient.type = ClientMessage;
-  request.xclient.window = XWindowOf(window);
-  request.xclient.message_type = AtomNamed("_NET_REQUEST_FRAME_EXTENTS");
-  request.xclient.format = 32;
-  XSendEvent(display, DefaultRootWindow(display), False,
-             SubstructureRedirectMask | SubstructureNotifyMask, &request);
-  XFlush(display);
-  return QTest::qWaitFor([&] {
-    return PropertyItems(XWindowOf(window), "_NET_FRAME_EXTENTS", XA_CARDINAL).size() == 4;
-  });
+xcb_window_t XWindowOf(const QWidget& window) { return static_cast<xcb_window_t>(window.winId()); }
+
+QStringList WindowTypes(const QWidget& window) {
+  QStringList types;
+  for (const uint32_t type :
+       X().PropertyItems(XWindowOf(window), "_NET_WM_WINDOW_TYPE", XCB_ATOM_ATOM))
+    types << QString::fromLatin1(X().AtomName(type));
+  return types;
 }
 
-void MoveFrameAsUser(const QWidget& window, QPoint topLeft) {
-  Display* display = Connection();
-  const qreal ratio = window.devicePixelRatioF();
-  XEvent request{};
-  request.xclient.type = ClientMessage;
-  request.xclient.window = XWindowOf(window);
-  request.xclient.message_type = AtomNamed("_NET_MOVERESIZE_WINDOW");
-  request.xclient.format = 32;
-  // Static gravity: the place given is the client's, which managers read
-  // alike (they read a frame corner differently); from a pager, as a taskbar
-  // or a person's drag asks.
-  constexpr long Static = 10, XGiven = 1 << 8, YGiven = 1 << 9, FromPager = 2 << 12;
-  const auto frame = PropertyItems(XWindowOf(window), "_NET_FRAME_EXTENTS", XA_CARDINAL);
-  const long left = frame.size() == 4 ? static_cast<long>(frame[0]) : 0;
-  const long top = frame.size() == 4 ? static_cast<long>(frame[2]) : 0;
-  request.xclient.data.l[0] = Static | XGiven | YGiven | FromPager;
-  request.xclient.data.l[1] = qRound(topLeft.x() * ratio) + left;
-  request.xclient.data.l[2] = qRound(topLeft.y() * ratio) + top;
-  XSendEvent(display, DefaultRootWindow(display), False,
-             SubstructureRedirectMask | SubstructureNotifyMask, &request);
-  XFlush(display);
+bool TransientFor(const QWidget& window, const QWidget& owner) {
+  const auto transientFor =
+      X().PropertyItems(XWindowOf(window), "WM_TRANSIENT_FOR", XCB_ATOM_WINDOW);
+  return !transientFor.empty() && transientFor.front() == XWindowOf(owner);
+}
+
+std::vector<uint32_t> PublishedFrame(const QWidget& window) {
+  auto extents = X().PropertyItems(XWindowOf(window), "_NET_FRAME_EXTENTS", XCB_ATOM_CARDINAL);
+  if (extents.size() != 4) extents.clear();
+  return extents;
 }
 
 QRect FrameOnScreen(const QWidget& window) {
-  const Window client = XWindowOf(window);
+  const xcb_window_t client = XWindowOf(window);
   // Some managers' frame windows reach past the frame a person sees, with
   // borders that only catch the pointer for resizing; the frame they publish
   // is the one seen.
-  const auto published = PropertyItems(client, "_NET_FRAME_EXTENTS", XA_CARDINAL);
-  if (published.size() != 4) return Logical(RootGeometry(TopLevelAncestor(client)), window);
+  const auto published = PublishedFrame(window);
+  if (published.empty()) return Logical(RootGeometry(TopLevelAncestor(client)), window);
   const QRect inside = RootGeometry(client);
   return Logical(inside.adjusted(-static_cast<int>(published[0]), -static_cast<int>(published[2]),
                                  static_cast<int>(published[1]), static_cast<int>(published[3])),
@@ -235,45 +105,54 @@ QRect SettledFrameOnScreen(const QWidget& window, const QRect& expected) {
   return FrameOnScreen(window);
 }
 
-unsigned long ProcessWindow(long long pid, const QString& title) {
-  Display* display = Connection();
-  if (display == nullptr) return 0;
+bool StackedAbove(const QWidget& upper, const QWidget& lower) {
+  const xcb_window_t upperFrame = TopLevelAncestor(XWindowOf(upper));
+  const xcb_window_t lowerFrame = TopLevelAncestor(XWindowOf(lower));
+  std::vector<xcb_window_t> children;
+  if (!X().Tree(X().Root(), nullptr, &children)) return false;
+  // Children come bottom to top.
+  int upperIndex = -1, lowerIndex = -1;
+  for (std::size_t i = 0; i < children.size(); ++i) {
+    if (children[i] == upperFrame) upperIndex = static_cast<int>(i);
+    if (children[i] == lowerFrame) lowerIndex = static_cast<int>(i);
+  }
+  return upperIndex >= 0 && lowerIndex >= 0 && upperIndex > lowerIndex;
+}
+
+xcb_window_t ProcessWindow(long long pid, const QString& title) {
   // Managers put the program's window inside frames of their own, a level or
   // two below the root.
-  std::vector<Window> level{DefaultRootWindow(display)};
+  std::vector<xcb_window_t> level{X().Root()};
   for (int depth = 0; depth < 4 && !level.empty(); ++depth) {
-    std::vector<Window> next;
-    for (Window parent : level) {
-      Window root = 0, grandparent = 0;
-      Window* children = nullptr;
-      unsigned count = 0;
-      if (!XQueryTree(display, parent, &root, &grandparent, &children, &count)) continue;
-      next.insert(next.end(), children, children + count);
-      if (children != nullptr) XFree(children);
+    std::vector<xcb_window_t> next;
+    for (const xcb_window_t parent : level) {
+      std::vector<xcb_window_t> children;
+      if (X().Tree(parent, nullptr, &children))
+        next.insert(next.end(), children.begin(), children.end());
     }
-    for (Window window : next) {
-      const auto owner = PropertyItems(window, "_NET_WM_PID", XA_CARDINAL);
+    for (const xcb_window_t window : next) {
+      const auto owner = X().PropertyItems(window, "_NET_WM_PID", XCB_ATOM_CARDINAL);
       if (owner.size() == 1 && static_cast<long long>(owner.front()) == pid &&
-          QString::fromUtf8(TextProperty(window, "_NET_WM_NAME", AtomNamed("UTF8_STRING"))) ==
+          QString::fromUtf8(X().TextProperty(window, "_NET_WM_NAME", X().Atom("UTF8_STRING"))) ==
               title)
         return window;
     }
     level = std::move(next);
   }
-  return 0;
+  return XCB_WINDOW_NONE;
 }
 
-QStringList WindowClass(unsigned long window) {
+QStringList WindowClass(xcb_window_t window) {
   // Two names, each ended by a zero byte.
   QStringList names =
-      QString::fromLocal8Bit(TextProperty(window, "WM_CLASS", XA_STRING)).split(QChar(0));
+      QString::fromLocal8Bit(X().TextProperty(window, "WM_CLASS", XCB_ATOM_STRING)).split(QChar(0));
   if (!names.isEmpty() && names.back().isEmpty()) names.removeLast();
   return names;
 }
 
-QImage WindowIcon(unsigned long window) {
+QImage WindowIcon(xcb_window_t window) {
   // Pictures one after another: width, height, then one ARGB value per pixel.
-  const auto items = PropertyItems(window, "_NET_WM_ICON", XA_CARDINAL);
+  const auto items = X().PropertyItems(window, "_NET_WM_ICON", XCB_ATOM_CARDINAL);
   QImage largest;
   for (std::size_t at = 0; at + 2 <= items.size();) {
     const auto width = static_cast<int>(items[at]);
@@ -289,4 +168,50 @@ QImage WindowIcon(unsigned long window) {
     at += 2 + pixels;
   }
   return largest;
+}
+
+bool IsShown(const TXConnection& display, xcb_window_t window) {
+  const auto attributes = display.Reply(xcb_get_window_attributes_reply,
+                                        xcb_get_window_attributes(display.Handle(), window));
+  return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+}
+
+QList<xcb_window_t> ShownTopLevels(const TXConnection& display) {
+  QList<xcb_window_t> shown;
+  std::vector<xcb_window_t> children;
+  if (!display.Tree(display.Root(), nullptr, &children)) return shown;
+  for (const xcb_window_t window : children)
+    if (IsShown(display, window)) shown << window;
+  return shown;
+}
+
+QList<xcb_window_t> ShownTitled(const TXConnection& display, const QByteArray& title) {
+  QList<xcb_window_t> shown;
+  for (const xcb_window_t window : ShownTopLevels(display))
+    if (display.TextProperty(window, "WM_NAME", XCB_ATOM_STRING) == title) shown << window;
+  return shown;
+}
+
+QList<QByteArray> ShownNames(const TXConnection& display) {
+  QList<QByteArray> names;
+  for (const xcb_window_t window : ShownTopLevels(display))
+    names << display.TextProperty(window, "WM_NAME", XCB_ATOM_STRING);
+  return names;
+}
+
+QImage Picture(const TXConnection& display, xcb_window_t window) {
+  xcb_connection_t* const connection = display.Handle();
+  const auto geometry = display.Reply(xcb_get_geometry_reply, xcb_get_geometry(connection, window));
+  if (!geometry) return {};
+  const auto image = display.Reply(
+      xcb_get_image_reply, xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0,
+                                         geometry->width, geometry->height, ~0u));
+  if (!image) return {};
+  // A 24-bit screen hands over four bytes a pixel, blue first, as QImage's RGB32 holds them.
+  QImage picture(geometry->width, geometry->height, QImage::Format_RGB32);
+  const int rowBytes = geometry->width * 4;
+  if (xcb_get_image_data_length(image.get()) < rowBytes * geometry->height) return {};
+  for (int y = 0; y < geometry->height; ++y)
+    std::memcpy(picture.scanLine(y), xcb_get_image_data(image.get()) + y * rowBytes, rowBytes);
+  return picture;
 }

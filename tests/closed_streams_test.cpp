@@ -12,7 +12,8 @@
 #include <QProcess>
 #include <QTest>
 
-#include "program_windows.h"
+#include "x11_requests.h"
+#include "x_server.h"
 
 class ClosedStreamsTest : public QObject {
   Q_OBJECT
@@ -74,7 +75,7 @@ class ClosedStreamsTest : public QObject {
     program.start(ZELVRA_PROGRAM, QStringList());
     QVERIFY(program.waitForStarted());
 
-    TProgramWindows windows(Server.Display);
+    const TXConnection windows(Server.Display);
     QVERIFY(windows.Connected());
     QElapsedTimer running;
     running.start();
@@ -82,7 +83,7 @@ class ClosedStreamsTest : public QObject {
     while (shown == 0 && program.state() == QProcess::Running &&
            running.elapsed() < ProcessMilliseconds) {
       program.waitForFinished(100);
-      shown = windows.CloseAll(window);
+      shown = CloseAll(windows, window);
     }
     QVERIFY2(shown == 1,
              qPrintable(

@@ -1,4 +1,5 @@
 #include <GL/gl.h>
+#include <X11/keysym.h>
 
 #include <QAccessible>
 #include <QPointer>
@@ -47,6 +48,24 @@ std::pair<QRect, QRect> DialogFrameSeenAndWanted(const TForm2& dialog) {
   const QRect wanted = ExpectedOuterFrame(dialog, designed);
   static_cast<void>(QTest::qWaitFor([&] { return dialog.frameGeometry() == wanted; }));
   return {dialog.frameGeometry(), wanted};
+}
+
+// Opens the display-mode dialog from the main window's menu, as a user does,
+// and waits until it is on screen; the dialog, or null if it never shows.
+TForm2* OpenDialog(TFrmGL& window) {
+  TriggerMenuItem(window, "N8");
+  TForm2* const dialog = window.DisplayModeDialog();
+  if (dialog == nullptr || !QTest::qWaitForWindowExposed(dialog, WindowWaitMilliseconds))
+    return nullptr;
+  return dialog;
+}
+
+// Builds the level-1 sponge through the main window's menu and opens the
+// dialog over it, as OpenDialog does.
+TForm2* OpenDialogOverSponge(TFrmGL& window) {
+  TriggerMenuItem(window, "N1");
+  TriggerMenuItem(window, "Zelvra1");
+  return OpenDialog(window);
 }
 
 // Ways of checking a radio button.
@@ -181,11 +200,10 @@ class DisplayModeTest : public QObject {
 
   void dialogLooksAsDesigned() {
     const auto window = ShowNewWindow();
-    TForm2* const Form2 = window->DisplayModeDialog();
+    QVERIFY(window->DisplayModeDialog() != nullptr);
+    QVERIFY(!window->DisplayModeDialog()->isVisible());
+    TForm2* const Form2 = OpenDialog(*window);
     QVERIFY(Form2 != nullptr);
-    QVERIFY(!Form2->isVisible());
-    TriggerMenuItem(*window, "N8");
-    QVERIFY(QTest::qWaitForWindowExposed(Form2, WindowWaitMilliseconds));
     QCOMPARE(Form2->objectName(), QString("Form2"));
     QCOMPARE(Form2->windowTitle(), QString("Form2"));
     QVERIFY(WaitForFrame(*Form2));
@@ -269,9 +287,8 @@ class DisplayModeTest : public QObject {
   void dialogStaysAboveMainWindow() {
     if (!WindowManagerRequested()) QSKIP("only a window manager keeps windows stacked");
     const auto window = ShowNewWindow();
-    TForm2* const Form2 = window->DisplayModeDialog();
-    TriggerMenuItem(*window, "N8");
-    QVERIFY(QTest::qWaitForWindowExposed(Form2, WindowWaitMilliseconds));
+    TForm2* const Form2 = OpenDialog(*window);
+    QVERIFY(Form2 != nullptr);
     QVERIFY(WaitForFrame(*Form2));
     QVERIFY(TransientFor(*Form2, *window));
     QVERIFY2(WindowTypes(*Form2).contains("_NET_WM_WINDOW_TYPE_UTILITY"),
@@ -308,9 +325,8 @@ class DisplayModeTest : public QObject {
     QFETCH(int, key);
     QFETCH(int, okPresses);
     const auto window = ShowNewWindow();
-    TForm2* const Form2 = window->DisplayModeDialog();
-    TriggerMenuItem(*window, "N8");
-    QVERIFY(QTest::qWaitForWindowExposed(Form2, WindowWaitMilliseconds));
+    TForm2* const Form2 = OpenDialog(*window);
+    QVERIFY(Form2 != nullptr);
     Form2->RadioButton2->click();
     Form2->RadioButton2->setFocus();
     QSignalSpy pressed(Form2->Button1, &QPushButton::clicked);
@@ -331,30 +347,30 @@ class DisplayModeTest : public QObject {
   // key typed zooms. Keys come from the real keyboard, to whichever window
   // the window manager or compositor has given it.
   void mainWindowHasKeyboardAfterDialogHides_data() {
-    QTest::addColumn<QString>("key");  // an X key name
-    QTest::newRow("Escape") << "Escape";
-    QTest::newRow("Enter") << "Return";
-    QTest::newRow("space on Ok") << "space";
+    QTest::addColumn<uint>("keysym");
+    QTest::newRow("Escape") << uint(XK_Escape);
+    QTest::newRow("Enter") << uint(XK_Return);
+    QTest::newRow("space on Ok") << uint(XK_space);
   }
 
   void mainWindowHasKeyboardAfterDialogHides() {
-    QFETCH(QString, key);
+    QFETCH(uint, keysym);
     if (PhysicalXDisplay().isEmpty()) QSKIP("a headless compositor has no keyboard");
     const auto window = ShowNewWindow();
-    TForm2* const Form2 = window->DisplayModeDialog();
     QVERIFY(WaitForKeyboard(*window));
-    TriggerMenuItem(*window, "N8");
-    QVERIFY(QTest::qWaitForWindowExposed(Form2, WindowWaitMilliseconds));
+    TForm2* const Form2 = OpenDialog(*window);
+    QVERIFY(Form2 != nullptr);
     QVERIFY2(WaitForKeyboard(*Form2), "the dialog never had the keyboard");
     Form2->Button1->setFocus();
-    QVERIFY(PressKeyOnKeyboard(qPrintable(key)));
+    QVERIFY(PressKeyOnKeyboard(keysym));
     QTRY_VERIFY(!Form2->isVisible());
     QVERIFY2(QTest::qWaitFor([&] { return window->isActiveWindow(); }),
              "the main window did not get the keyboard back");
     RenderFrame(*window);
     const float before = ViewScale(*window);
-    QVERIFY(PressKeyOnKeyboard("u"));
-    QTRY_VERIFY(std::abs(ViewScale(*window) / before - 1.01f) < 1e-5f);
+    QVERIFY(PressKeyOnKeyboard(XK_u));
+    QTRY_VERIFY2(std::abs(ViewScale(*window) / before - 1.01f) < 1e-5f,
+                 qPrintable(QString::number(ViewScale(*window) / before, 'g', 8)));
   }
 
   // Whatever checks a button - the mouse, the arrow keys, an assistive client -
@@ -370,11 +386,8 @@ class DisplayModeTest : public QObject {
   void modeFollowsCheckedButton() {
     QFETCH(int, way);
     const auto window = ShowNewWindow();
-    TForm2* const Form2 = window->DisplayModeDialog();
-    TriggerMenuItem(*window, "N1");
-    TriggerMenuItem(*window, "Zelvra1");
-    TriggerMenuItem(*window, "N8");
-    QVERIFY(QTest::qWaitForWindowExposed(Form2, WindowWaitMilliseconds));
+    TForm2* const Form2 = OpenDialogOverSponge(*window);
+    QVERIFY(Form2 != nullptr);
     const QImage filled = RenderFrame(*window);
 
     Check(*Form2->RadioButton2, CheckBy(way));
@@ -392,9 +405,8 @@ class DisplayModeTest : public QObject {
 
   void dialogIsADialogToScreenReaders() {
     const auto window = ShowNewWindow();
-    TForm2* const Form2 = window->DisplayModeDialog();
-    TriggerMenuItem(*window, "N8");
-    QVERIFY(QTest::qWaitForWindowExposed(Form2, WindowWaitMilliseconds));
+    TForm2* const Form2 = OpenDialog(*window);
+    QVERIFY(Form2 != nullptr);
     QAccessibleInterface* dialog = QAccessible::queryAccessibleInterface(Form2);
     QVERIFY(dialog != nullptr);
     QCOMPARE(dialog->role(), QAccessible::Dialog);
@@ -404,7 +416,6 @@ class DisplayModeTest : public QObject {
   // The drawing area tells in words what it shows, after every change.
   void drawingAreaDescribesTheScene() {
     const auto window = ShowNewWindow();
-    TForm2* const Form2 = window->DisplayModeDialog();
     QAccessibleInterface* area = QAccessible::queryAccessibleInterface(window->centralWidget());
     QVERIFY(area != nullptr);
     QVERIFY(!area->text(QAccessible::Name).isEmpty());
@@ -414,7 +425,8 @@ class DisplayModeTest : public QObject {
     QCOMPARE(description(), QString("1 cube, filled view"));
     for (int step = 0; step < 4; ++step) TriggerMenuItem(*window, "Zelvra1");
     QCOMPARE(description(), QString("160000 cubes, filled view"));
-    TriggerMenuItem(*window, "N8");
+    TForm2* const Form2 = OpenDialog(*window);
+    QVERIFY(Form2 != nullptr);
     Check(*Form2->RadioButton2, CheckBy::AccessibleToggle);
     QCOMPARE(description(), QString("160000 cubes, edges only"));
     TriggerMenuItem(*window, "N1");
@@ -425,9 +437,8 @@ class DisplayModeTest : public QObject {
 
   void choiceSurvivesHidingAndReopening() {
     const auto window = ShowNewWindow();
-    const QPointer<TForm2> dialog = window->DisplayModeDialog();
-    TriggerMenuItem(*window, "N8");
-    QVERIFY(QTest::qWaitForWindowExposed(dialog, WindowWaitMilliseconds));
+    const QPointer<TForm2> dialog = OpenDialog(*window);
+    QVERIFY(dialog != nullptr);
     QTest::mouseClick(dialog->RadioButton2, Qt::LeftButton);
     QVERIFY(!NormalView);
     QVERIFY(!dialog->RadioButton1->isChecked());
@@ -459,10 +470,8 @@ class DisplayModeTest : public QObject {
 
   void edgesOnlyShowsVisibleEdgesAndBack() {
     const auto window = ShowNewWindow();
-    TForm2* const Form2 = window->DisplayModeDialog();
-    TriggerMenuItem(*window, "N1");
-    TriggerMenuItem(*window, "Zelvra1");
-    TriggerMenuItem(*window, "N8");
+    TForm2* const Form2 = OpenDialogOverSponge(*window);
+    QVERIFY(Form2 != nullptr);
     const QImage filled = RenderFrame(*window);
     const PictureCensus filledCensus = CountMiddle(filled);
     QVERIFY(filledCensus.other > filledCensus.background);

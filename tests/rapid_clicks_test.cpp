@@ -10,7 +10,8 @@
 
 #include "cube_list.h"
 #include "gui_harness.h"
-#include "program_windows.h"
+#include "x11_input.h"
+#include "x11_window.h"
 
 class RapidClicksTest : public QObject {
   Q_OBJECT
@@ -32,7 +33,7 @@ class RapidClicksTest : public QObject {
 
     // Every error box that comes up is noted once it is on the X server,
     // with the most that are on screen at one time, and answered.
-    TProgramWindows screen(qEnvironmentVariable("DISPLAY"));
+    const TXConnection& screen = TestDisplay();
     QVERIFY(screen.Connected());
     QSet<QWidget*> boxesSeen;
     QStringList texts;
@@ -42,7 +43,7 @@ class RapidClicksTest : public QObject {
       int shown = 0;
       for (QWidget* widget : QApplication::topLevelWidgets()) {
         auto* box = qobject_cast<QMessageBox*>(widget);
-        if (box == nullptr || !box->isVisible() || !screen.IsShown(box->winId())) continue;
+        if (box == nullptr || !box->isVisible() || !IsShown(screen, XWindowOf(*box))) continue;
         ++shown;
         if (!boxesSeen.contains(box)) texts << box->text();
         boxesSeen.insert(box);
@@ -56,9 +57,9 @@ class RapidClicksTest : public QObject {
 
     const QPoint item =
         form.menuBar()->mapToGlobal(form.menuBar()->actionGeometry(zelvra).center());
-    screen.MovePointer(item.x(), item.y());
+    MovePointer(screen, item.x(), item.y());
     QTest::qWait(100);  // the menu bar sees the pointer arrive
-    screen.Click(6);    // all twelve button events are sent before the window runs again
+    Click(screen, 6);   // all twelve button events are sent before the window runs again
     poll.start(5);
     QTRY_VERIFY_WITH_TIMEOUT(!boxesSeen.isEmpty(), 10'000);
     QTRY_COMPARE(QApplication::activeModalWidget(), nullptr);

@@ -72,7 +72,7 @@ in_copy scripts/install-deps run
 installing >"$scratch/run-list"
 in_copy scripts/install-deps run package test
 installing >"$scratch/all"
-for package in lintian weston openbox xvfb xdotool libgtest-dev dpkg-dev appstream desktop-file-utils; do
+for package in lintian weston openbox xvfb libxcb-xtest0-dev libgtest-dev dpkg-dev appstream desktop-file-utils; do
   grep -qx "$package" "$scratch/run-list" && fail "./run's packages include $package, which only tests or the package need"
   grep -qx "$package" "$scratch/all" || fail "./test's packages lack $package"
 done

@@ -22,7 +22,8 @@
 #include <QTest>
 #include <cstring>
 
-#include "program_windows.h"
+#include "x11_requests.h"
+#include "x_server.h"
 
 namespace {
 
@@ -165,7 +166,7 @@ class StartUpFailureTest : public QObject {
     QElapsedTimer clock;
     clock.start();
     while (!running.waitForFinished(200) && clock.elapsed() < ProcessMilliseconds)
-      if (box) boxesClosed += CloseWindowsTitled(displayName, title);
+      if (box) boxesClosed += CloseAll(TXConnection(displayName), title);
     QVERIFY2(running.state() == QProcess::NotRunning, "the program did not end");
     QCOMPARE(boxesClosed > 0, box);
 
@@ -203,7 +204,7 @@ class StartUpFailureTest : public QObject {
     QElapsedTimer clock;
     clock.start();
     while (!running.waitForFinished(200) && clock.elapsed() < ProcessMilliseconds)
-      closed += CloseWindowsTitled(TrueColourServer.Display, "FrmGL");
+      closed += CloseAll(TXConnection(TrueColourServer.Display), "FrmGL");
     QVERIFY2(running.state() == QProcess::NotRunning, "the program did not end");
     const QString errors = QString::fromLocal8Bit(running.readAllStandardError());
     QVERIFY2(closed > 0, qPrintable("no main window showed on the X display: " + errors));

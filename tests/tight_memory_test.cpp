@@ -16,7 +16,10 @@
 #include <functional>
 #include <optional>
 
-#include "program_windows.h"
+#include "x11_input.h"
+#include "x11_requests.h"
+#include "x11_window.h"
+#include "x_server.h"
 
 namespace {
 
@@ -76,14 +79,14 @@ class TProgram {
   // The main window once it is on screen; 0 when the program ended first.
   xcb_window_t WaitForWindow() {
     Waited([&] {
-      return !Windows.Shown("FrmGL").isEmpty() || Process.state() == QProcess::NotRunning;
+      return !ShownTitled(Windows, "FrmGL").isEmpty() || Process.state() == QProcess::NotRunning;
     });
-    const QList<xcb_window_t> shown = Windows.Shown("FrmGL");
+    const QList<xcb_window_t> shown = ShownTitled(Windows, "FrmGL");
     if (shown.isEmpty()) return 0;
     Window = shown.front();
     // Keys go where the pointer is: into the drawing area.
-    Windows.MovePointer(0, 0);
-    Windows.MovePointer(500, 400);
+    MovePointer(Windows, 0, 0);
+    MovePointer(Windows, 500, 400);
     // The first frame is drawn.
     SettledPicture({});
     return Window;
@@ -113,33 +116,33 @@ class TProgram {
         // normal view again, then "Ok".
         Keys({KeyF10, KeyRight, KeyRight, KeyRight, KeyReturn});
         for (const QPoint at : {QPoint(520, 249), QPoint(520, 217), QPoint(556, 293)}) {
-          Windows.MovePointer(at.x(), at.y());
-          Windows.Click(1);
+          MovePointer(Windows, at.x(), at.y());
+          Click(Windows, 1);
           QTest::qWait(200);
         }
-        Windows.MovePointer(500, 400);
+        MovePointer(Windows, 500, 400);
         break;
       case TAction::Zoom:
         // U and D as the hostile user pressed them, then the wheel.
-        for (int press = 0; press < 180; ++press) Windows.PressKey(press < 60 ? KeyU : KeyD);
+        for (int press = 0; press < 180; ++press) PressKey(Windows, press < 60 ? KeyU : KeyD);
         for (int notch = 0; notch < 9; ++notch) {
           const int button = notch < 3 ? 4 : 5;
-          Windows.Button(button, true);
-          Windows.Button(button, false);
+          Button(Windows, button, true);
+          Button(Windows, button, false);
         }
         break;
       case TAction::Resize:
         // Smaller, then larger than the window has been (the whole screen):
         // new frame buffers.
-        Windows.Resize(Window, {37, 5, 500, 400});
+        Resize(Windows, Window, {37, 5, 500, 400});
         QTest::qWait(500);
-        Windows.Resize(Window, {0, 0, 1024, 768});
+        Resize(Windows, Window, {0, 0, 1024, 768});
         break;
       case TAction::Drag:
-        Windows.Button(1, true);
-        for (int move = 1; move <= 40; ++move) Windows.MovePointer(500 + move * 5, 400 + move * 3);
-        Windows.Button(1, false);
-        Windows.MovePointer(500, 400);
+        Button(Windows, 1, true);
+        for (int move = 1; move <= 40; ++move) MovePointer(Windows, 500 + move * 5, 400 + move * 3);
+        Button(Windows, 1, false);
+        MovePointer(Windows, 500, 400);
         break;
       case TAction::Colour:
         // "Цвет " > "Фона", and the colour dialog's default button: black.
@@ -150,7 +153,7 @@ class TProgram {
     }
   }
 
-  QImage Picture() { return Sponge(Windows.Picture(Window)); }
+  QImage Picture() { return Sponge(::Picture(Windows, Window)); }
 
   // Waits until the picture is `expected`, or anything but `old` when no
   // picture is expected, and no longer changes.
@@ -166,12 +169,12 @@ class TProgram {
   }
 
   // Error boxes carry the program's name; the dialogs have names of their own.
-  int BoxesShown() { return static_cast<int>(Windows.Shown(BoxTitle).size()); }
+  int BoxesShown() { return static_cast<int>(ShownTitled(Windows, BoxTitle).size()); }
 
   // Closes every window but the main window: error boxes and dialogs.
   void CloseBoxes() {
-    for (const QByteArray& name : Windows.ShownNames())
-      if (name != "FrmGL") Windows.CloseAll(name);
+    for (const QByteArray& name : ShownNames(Windows))
+      if (name != "FrmGL") CloseAll(Windows, name);
   }
 
   qint64 AddressSpaceBytes() const {
@@ -195,7 +198,7 @@ class TProgram {
   }
 
   // Closes the main window, as its close button does; the program must end by itself.
-  void Close() { Windows.Close(Window); }
+  void Close() { ::Close(Windows, Window); }
 
   bool Ended() {
     return Process.state() == QProcess::NotRunning || Process.waitForFinished(ProcessMilliseconds);
@@ -206,7 +209,7 @@ class TProgram {
  private:
   void Keys(std::initializer_list<unsigned> keys) {
     for (const unsigned key : keys) {
-      Windows.PressKey(key);
+      PressKey(Windows, key);
       // The menu bar takes the keyboard focus through the X server.
       QTest::qWait(100);
     }
@@ -214,7 +217,7 @@ class TProgram {
 
   const QByteArray BoxTitle = QFileInfo(ZELVRA_PROGRAM).fileName().toUtf8();
   QString Display;
-  TProgramWindows Windows;
+  TXConnection Windows;
   xcb_window_t Window = 0;
 };
 

@@ -12,6 +12,7 @@
 
 #include "cube_list.h"
 #include "gui_harness.h"
+#include "x11_requests.h"
 #include "x11_window.h"
 
 namespace {
@@ -136,7 +137,7 @@ class WindowTest : public QObject {
     program.setProcessChannelMode(QProcess::ForwardedChannels);
     program.start(ZELVRA_PROGRAM, {});
     QVERIFY(program.waitForStarted());
-    unsigned long window = 0;
+    xcb_window_t window = XCB_WINDOW_NONE;
     QTRY_VERIFY_WITH_TIMEOUT((window = ProcessWindow(program.processId(), "FrmGL")) != 0, 30000);
     const QString entry = QFileInfo(ZELVRA_DESKTOP_FILE).completeBaseName();
     QTRY_COMPARE(WindowClass(window), QStringList({entry, entry}));
