@@ -7,6 +7,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+#include <functional>
 
 class QWidget;
 
@@ -23,6 +24,10 @@ class TOuterFrameKeeper : public QObject, public QAbstractNativeEventFilter {
   // Keeps the outer frame of `window`, which owns the keeper, at `position`
   // with `outerSize`.
   TOuterFrameKeeper(QWidget& window, QPoint position, QSize outerSize);
+  // The same with the outer size the window wants within the decoration
+  // `frame`: a window may need more room for what the decoration shows.
+  TOuterFrameKeeper(QWidget& window, QPoint position,
+                    std::function<QSize(const QMarginsF& frame)> outerSize);
   // Keeps the outer frame of `window`, at the window's own size, centred over
   // the outer frame of `owner`; it is centred again when the window changes
   // its own size.
@@ -45,7 +50,7 @@ class TOuterFrameKeeper : public QObject, public QAbstractNativeEventFilter {
 
   QWidget& Window;
   const QPoint Position;
-  const QSize OuterSize;
+  const std::function<QSize(const QMarginsF& frame)> OuterSize;
   const QWidget* const Owner = nullptr;
   bool Fitted = false;
   QMarginsF FittedFrame;
