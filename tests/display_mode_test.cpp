@@ -8,10 +8,12 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <cmath>
+#include <utility>
 
 #include "cube_list.h"
 #include "gui_harness.h"
 #include "unit2.h"
+#include "window_frame.h"
 #include "window_system.h"
 #include "x11_window.h"
 
@@ -25,11 +27,25 @@ const QRect DialogFrame(496, 185, 141, 171);
 
 // The dialog's outer frame as the user sees it, and where it should stand: on
 // X the frame the server has, 141 x 171 at (496, 185); on Wayland, where the
-// compositor places windows, its frame at the size designed there, wider so
-// that the title clears the buttons of the title bar Qt draws.
+// compositor places windows, its frame at that size. Either is wider where
+// the title bar would not show the whole title (dialogTitleIsReadable checks
+// that it does).
 std::pair<QRect, QRect> DialogFrameSeenAndWanted(const TForm2& dialog) {
-  if (ProgramPlacesWindows()) return {SettledFrameOnScreen(dialog, DialogFrame), DialogFrame};
-  const QRect wanted = ExpectedOuterFrame(dialog, QRect(DialogFrame.topLeft(), dialog.OuterSize()));
+  // The size wanted is known once the manager has told the frame and what it
+  // shows in it.
+  const auto designedNow = [&] {
+    return QRect(DialogFrame.topLeft(), dialog.OuterSize(WindowFrameMargins(dialog)));
+  };
+  QRect designed = designedNow();
+  if (ProgramPlacesWindows()) {
+    static_cast<void>(QTest::qWaitFor([&] {
+      designed = designedNow();
+      return FrameOnScreen(dialog) == designed;
+    }));
+    const QRect seen = SettledFrameOnScreen(dialog, designed);
+    return {seen, designedNow()};
+  }
+  const QRect wanted = ExpectedOuterFrame(dialog, designed);
   static_cast<void>(QTest::qWaitFor([&] { return dialog.frameGeometry() == wanted; }));
   return {dialog.frameGeometry(), wanted};
 }
@@ -86,6 +102,57 @@ void Check(QRadioButton& button, CheckBy way) {
       break;
     }
   }
+}
+
+// The title as the window manager draws it in the title bar of the shown
+// top-level `window`: where the pixels of the bar, as the X server has them,
+// differ from those of the same bar with no title.
+struct TitleInk {
+  QRect area;
+  int pixels = 0;
+};
+
+QImage TitleBarOnScreen(const QWidget& window) {
+  const QRect outer = FrameOnScreen(window);
+  const QRect bar(outer.left(), outer.top(), outer.width(), window.geometry().top() - outer.top());
+  return QGuiApplication::primaryScreen()
+      ->grabWindow(0, bar.x(), bar.y(), bar.width(), bar.height())
+      .toImage()
+      .convertToFormat(QImage::Format_RGB32);
+}
+
+// The title bar once the manager has stopped drawing it: the same twice in a row.
+QImage SettledTitleBar(const QWidget& window) {
+  QImage bar = TitleBarOnScreen(window);
+  for (int tries = 0; tries < 25; ++tries) {
+    QTest::qWait(200);
+    QImage again = TitleBarOnScreen(window);
+    if (std::exchange(bar, again) == again) break;
+  }
+  return bar;
+}
+
+// Read while `window` has the keyboard, as the manager draws the bar in one
+// look while it does and in another while it does not.
+TitleInk InkOfTitle(QWidget& window) {
+  const QImage titled = SettledTitleBar(window);
+  const QString title = window.windowTitle();
+  window.setWindowTitle(" ");
+  QImage untitled;
+  // The manager draws the bar again a moment later.
+  const bool redrawn = QTest::qWaitFor([&] { return TitleBarOnScreen(window) != titled; },
+                                       WindowWaitMilliseconds);
+  untitled = SettledTitleBar(window);
+  window.setWindowTitle(title);
+  TitleInk ink;
+  if (!redrawn || untitled.size() != titled.size()) return ink;
+  for (int y = 0; y < titled.height(); ++y)
+    for (int x = 0; x < titled.width(); ++x)
+      if (!NearColor(titled.pixelColor(x, y), untitled.pixelColor(x, y), 48)) {
+        ink.area |= QRect(x, y, 1, 1);
+        ++ink.pixels;
+      }
+  return ink;
 }
 
 struct PictureCensus {
@@ -168,6 +235,50 @@ class DisplayModeTest : public QObject {
                qPrintable(text));
       QVERIFY2(Form2->rect().contains(actual), qPrintable(text));
     }
+  }
+
+  // The manager's title bar shows the whole title, as it does on a window of
+  // the same kind wide enough for any title bar: no letters left out for "…".
+  void dialogTitleIsReadable() {
+    if (!WindowManagerRequested() || !ProgramPlacesWindows())
+      QSKIP("only a window manager on X draws a title bar the program does not");
+    const auto window = ShowNewWindow();
+    TForm2* const Form2 = window->DisplayModeDialog();
+    TitleInk whole;
+    {
+      // Alone: a manager may number windows of the same title.
+      QDialog wide(window.get(), Form2->windowFlags());
+      wide.setWindowTitle(Form2->windowTitle());
+      wide.setGeometry(QRect(40, 300, 400, 130));
+      wide.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&wide, WindowWaitMilliseconds));
+      QVERIFY(WaitForFrame(wide));
+      QVERIFY(WaitForKeyboard(wide));
+      whole = InkOfTitle(wide);
+    }
+    QVERIFY2(whole.pixels > 0, "the title bar did not change without its title");
+    TriggerMenuItem(*window, "N8");
+    QVERIFY(QTest::qWaitForWindowExposed(Form2, WindowWaitMilliseconds));
+    QVERIFY(WaitForFrame(*Form2));
+    {
+      const auto [seen, wanted] = DialogFrameSeenAndWanted(*Form2);
+      QCOMPARE(seen, wanted);
+    }
+    QVERIFY(WaitForKeyboard(*Form2));
+    const TitleInk shown = InkOfTitle(*Form2);
+    const QString sizes = QString("title %1 x %2, %3 pixels; whole %4 x %5, %6 pixels")
+                              .arg(shown.area.width())
+                              .arg(shown.area.height())
+                              .arg(shown.pixels)
+                              .arg(whole.area.width())
+                              .arg(whole.area.height())
+                              .arg(whole.pixels);
+    // Openbox centres the title on the whole bar and shortens it from the
+    // middle ("F… 2") below about 150 pixels, more than its buttons tell.
+    if (RunningWindowManager() == "Openbox")
+      QEXPECT_FAIL("", "openbox shortens the title of the 141-pixel dialog", Abort);
+    QVERIFY2(std::abs(shown.area.width() - whole.area.width()) <= 2, qPrintable(sizes));
+    QVERIFY2(std::abs(shown.pixels - whole.pixels) <= whole.pixels / 4, qPrintable(sizes));
   }
 
   // A tool window of the main window: the manager keeps it above the main

@@ -29,7 +29,11 @@ bool Near(QSize a, QSize b) {
 }  // namespace
 
 TOuterFrameKeeper::TOuterFrameKeeper(QWidget& window, QPoint position, QSize outerSize)
-    : QObject(&window), Window(window), Position(position), OuterSize(outerSize) {
+    : TOuterFrameKeeper(window, position, [outerSize](const QMarginsF&) { return outerSize; }) {}
+
+TOuterFrameKeeper::TOuterFrameKeeper(QWidget& window, QPoint position,
+                                     std::function<QSize(const QMarginsF& frame)> outerSize)
+    : QObject(&window), Window(window), Position(position), OuterSize(std::move(outerSize)) {
   window.installEventFilter(this);
   QCoreApplication::instance()->installNativeEventFilter(this);
 }
@@ -85,9 +89,11 @@ void TOuterFrameKeeper::Follow(QEvent::Type news) {
   const QMarginsF frame = WindowFrameMargins(Window);
   if (!Fitted) {
     Fit(frame);
-  } else if (frame != FittedFrame && !frame.isNull() && StandsWhereFitted(frame)) {
+  } else if ((frame != FittedFrame || (!Owner && OuterSize(frame) != FittedOuter.size())) &&
+             !frame.isNull() && StandsWhereFitted(frame)) {
     // Null margins after a decorated fit only mean that the manager has not
-    // yet published the frame of a window shown again.
+    // yet published the frame of a window shown again. The same frame may
+    // want another size once the manager tells what it shows in it.
     Fit(frame);
   } else if (Owner && news == QEvent::Resize && Window.size() != FittedClient.size()) {
     // A centred window that grows to fit its contents after the show (a
@@ -97,7 +103,7 @@ void TOuterFrameKeeper::Follow(QEvent::Type news) {
 }
 
 QRect TOuterFrameKeeper::WantedFrame(const QMarginsF& frame) const {
-  if (!Owner) return QRect(Position, OuterSize);
+  if (!Owner) return QRect(Position, OuterSize(frame));
   QRect outer(QPoint(), Window.size().grownBy(frame.toMargins()));
   outer.moveCenter(
       QRectF(Owner->geometry()).marginsAdded(WindowFrameMargins(*Owner)).toRect().center());

@@ -8,6 +8,7 @@
 #include <QPointF>
 #include <QRect>
 #include <QSize>
+#include <functional>
 #include <optional>
 
 class QWidget;
@@ -25,6 +26,10 @@ class TOuterFrameKeeper : public QObject, public QAbstractNativeEventFilter {
   // Keeps the outer frame of `window`, which owns the keeper, at `position`
   // with `outerSize`.
   TOuterFrameKeeper(QWidget& window, QPoint position, QSize outerSize);
+  // The same with the outer size the window wants within the decoration
+  // `frame`: a window may need more room for what the decoration shows.
+  TOuterFrameKeeper(QWidget& window, QPoint position,
+                    std::function<QSize(const QMarginsF& frame)> outerSize);
   // Keeps the outer frame of `window`, at the window's own size, centred over
   // the outer frame of `owner`; it is centred again when the window changes
   // its own size.
@@ -47,7 +52,7 @@ class TOuterFrameKeeper : public QObject, public QAbstractNativeEventFilter {
 
   QWidget& Window;
   const QPoint Position;
-  const QSize OuterSize;
+  const std::function<QSize(const QMarginsF& frame)> OuterSize;
   const QWidget* const Owner = nullptr;
   bool Fitted = false;
   QMarginsF FittedFrame;

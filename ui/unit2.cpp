@@ -5,11 +5,14 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <algorithm>
+#include <cmath>
 
 #include "error_box.h"
 #include "form_layout.h"
 #include "keyboard_focus.h"
 #include "outer_frame_keeper.h"
+#include "window_frame.h"
 #include "window_system.h"
 
 namespace {
@@ -17,16 +20,33 @@ namespace {
 const QPoint OuterPosition(496, 185);
 const QSize DesignedOuterSize(141, 171);
 
+int BoldTitleWidth(const QString& title) {
+  QFont titleFont = QGuiApplication::font();
+  titleFont.setBold(true);
+  return QFontMetrics(titleFont).horizontalAdvance(title);
+}
+
 // Qt's own title bar on Wayland keeps its three buttons at the right whatever
 // the window's flags, about 80 pixels of it, and centres the title on the
 // whole bar; there the dialog is made wide enough for the title to clear them.
-QSize TitleClearingSize(const QString& title) {
+int WidthClearingQtTitleBar(const QString& title) {
   constexpr int TitleBarButtons = 80;
   constexpr int Gap = 8;
-  QFont titleFont = QGuiApplication::font();
-  titleFont.setBold(true);
-  const int titleWidth = QFontMetrics(titleFont).horizontalAdvance(title);
-  return QSize(2 * (TitleBarButtons + Gap) + titleWidth, 0);
+  return 2 * (TitleBarButtons + Gap) + BoldTitleWidth(title);
+}
+
+// A window manager's title bar (on X) holds the title between its buttons,
+// each about as wide as the bar is high; a narrow window shows the title cut
+// short, or only "…". The window is made wide enough for the title, measured
+// in the program's own bold font, to sit between the buttons `buttons` with
+// a little room on either side. `frame` is the decoration as published: its
+// top holds the bar above a border as wide as the narrowest side.
+int WidthClearingManagerTitleBar(const QString& title, const QMarginsF& frame, int buttons) {
+  constexpr int Gap = 4;
+  const qreal bar = frame.top() - std::min({frame.left(), frame.right(), frame.bottom()});
+  if (bar <= 0 || buttons == 0) return 0;
+  return static_cast<int>(std::ceil(frame.left() + frame.right() + buttons * bar + 2 * Gap)) +
+         BoldTitleWidth(title);
 }
 
 }  // namespace
@@ -34,7 +54,7 @@ QSize TitleClearingSize(const QString& title) {
 // A child of the main window so that it goes away with it; as a tool window of
 // the main window it stays above it and is hidden along with it. A dialog of
 // fixed design has nothing to minimise or maximise: without those buttons the
-// narrow title bar has room for the title.
+// narrow title bar has room for the title, where the manager honours that.
 TForm2::TForm2(QWidget& mainForm)
     : QDialog(&mainForm, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                              Qt::WindowCloseButtonHint) {
@@ -66,13 +86,17 @@ TForm2::TForm2(QWidget& mainForm)
     GrowToFitCaption(*control);
 
   move(OuterPosition);
-  resize(OuterSize());
-  new TOuterFrameKeeper(*this, OuterPosition, OuterSize());
+  resize(OuterSize(QMarginsF()));
+  new TOuterFrameKeeper(*this, OuterPosition,
+                        [this](const QMarginsF& frame) { return OuterSize(frame); });
 }
 
-QSize TForm2::OuterSize() const {
-  if (ProgramPlacesWindows()) return DesignedOuterSize;
-  return DesignedOuterSize.expandedTo(TitleClearingSize(windowTitle()));
+QSize TForm2::OuterSize(const QMarginsF& frame) const {
+  const int titleWidth =
+      ProgramPlacesWindows()
+          ? WidthClearingManagerTitleBar(windowTitle(), frame, TitleBarButtons(*this))
+          : WidthClearingQtTitleBar(windowTitle());
+  return DesignedOuterSize.expandedTo(QSize(titleWidth, 0));
 }
 
 void TForm2::OnChecked(QRadioButton* button, void (TForm2::*handler)()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QMarginsF>
 
 class QPushButton;
 class QRadioButton;
@@ -16,9 +17,10 @@ class TForm2 : public QDialog {
  public:
   explicit TForm2(QWidget& mainForm);
 
-  // The outer size, decoration included: 141 x 171, and on Wayland wide
-  // enough for the title bar Qt draws to show the whole title.
-  QSize OuterSize() const;
+  // The outer size within the decoration `frame` (null while unknown): 141 x
+  // 171, or wider where the title bar, the one Qt draws on Wayland or the
+  // window manager's, would not show the whole title in 141 pixels.
+  QSize OuterSize(const QMarginsF& frame) const;
 
   // Checks the radio button of the mode given, without telling anyone.
   void ShowChosenMode(bool normalView);

@@ -126,5 +126,20 @@ bool IsFrameChange(const QByteArray& eventType, void* message, const QWidget& wi
   if (connection == nullptr || change->window != QtXWindow(window)) return false;
   // Asked once: every property change of every window passes here.
   static const xcb_atom_t frameExtents = AtomNamed(connection, "_NET_FRAME_EXTENTS");
-  return change->atom == frameExtents;
+  static const xcb_atom_t allowedActions = AtomNamed(connection, "_NET_WM_ALLOWED_ACTIONS");
+  return change->atom == frameExtents || change->atom == allowedActions;
+}
+
+int TitleBarButtons(const QWidget& window) {
+  xcb_connection_t* const connection = QtXConnection();
+  const xcb_window_t id = QtXWindow(window);
+  if (connection == nullptr || id == XCB_WINDOW_NONE) return 0;
+  const std::vector<uint32_t> allowed = PropertyItems(
+      connection, id, AtomNamed(connection, "_NET_WM_ALLOWED_ACTIONS"), XCB_ATOM_ATOM);
+  const auto allows = [&](const char* action) {
+    return std::ranges::find(allowed, AtomNamed(connection, action)) != allowed.end();
+  };
+  constexpr int MenuAndClose = 2;
+  return MenuAndClose + (allows("_NET_WM_ACTION_MINIMIZE") ? 1 : 0) +
+         (allows("_NET_WM_ACTION_MAXIMIZE_HORZ") || allows("_NET_WM_ACTION_MAXIMIZE_VERT") ? 1 : 0);
 }

@@ -35,5 +35,12 @@ void PlaceOnServer(const QWidget& window, QPointF place);
 
 // True when the native event `message` of type `eventType` (from a native
 // event filter) tells that the manager has published a new frame for
-// `window`.
+// `window`, or new actions, which change the buttons in the frame.
 bool IsFrameChange(const QByteArray& eventType, void* message, const QWidget& window);
+
+// How many buttons the manager's decoration shows in the title bar of the
+// shown `window`, beside its title; 0 where that is not known. On X a
+// decoration carries a window-menu button (or the window's icon) and a close
+// button, and one for each of minimising and maximising where the manager
+// allows them (_NET_WM_ALLOWED_ACTIONS).
+int TitleBarButtons(const QWidget& window);
