@@ -99,6 +99,8 @@ QRect FrameOnScreen(const QWidget& window) {
                  window);
 }
 
+QRect DeviceClientOnScreen(const QWidget& window) { return RootGeometry(XWindowOf(window)); }
+
 QRect SettledFrameOnScreen(const QWidget& window, const QRect& expected) {
   static_cast<void>(QTest::qWaitFor([&] { return FrameOnScreen(window) == expected; }));
   QTest::qWait(250);

@@ -46,6 +46,11 @@ std::vector<uint32_t> PublishedFrame(const QWidget& window);
 // such window.
 QRect FrameOnScreen(const QWidget& window);
 
+// The client area of the shown top-level `window` on the root, in the
+// server's device pixels: at a fractional place in device-independent pixels,
+// which Qt's own geometry rounds.
+QRect DeviceClientOnScreen(const QWidget& window);
+
 // FrameOnScreen(window) once it has settled: after it first equals `expected`
 // (or five seconds have passed) and then a quarter of a second more, in which
 // a manager or the program acting late would move it again.

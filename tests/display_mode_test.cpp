@@ -295,11 +295,9 @@ class DisplayModeTest : public QObject {
     QVERIFY(QTest::qWaitForWindowActive(window.get(), WindowWaitMilliseconds));
     QTest::qWait(200);  // the manager restacks after activating
     QVERIFY(StackedAbove(*Form2, *window));
-    const QRect client = Form2->geometry();
-    const QImage onScreen =
-        QGuiApplication::primaryScreen()
-            ->grabWindow(0, client.x(), client.y(), client.width(), client.height())
-            .toImage();
+    // In device pixels: the dialog may stand between two device-independent ones.
+    const QImage onScreen = QGuiApplication::primaryScreen()->grabWindow(0).toImage().copy(
+        DeviceClientOnScreen(*Form2));
     const double hidden = DifferingPixelShare(onScreen, Form2->grab().toImage(), 2);
     QVERIFY2(hidden < 0.02, qPrintable(QString::number(hidden)));
     {

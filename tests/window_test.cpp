@@ -61,6 +61,24 @@ QRect BackgroundArea(const QImage& screen) {
   return count == qint64(area.width()) * area.height() ? area : QRect();
 }
 
+// Whether Qt's own idea of the outer frame of `window` is `expected`. Qt
+// keeps places in whole device-independent pixels and rounds each edge of the
+// frame on its own; at a fractional scale it may be a pixel off the frame the
+// server has, with the window standing right.
+bool QtSeesFrame(const QWidget& window, const QRect& expected) {
+  const QRect seen = window.frameGeometry();
+  const qreal ratio = window.devicePixelRatioF();
+  const int slack = ratio == std::floor(ratio) ? 0 : 1;
+  const QMargins off(seen.left() - expected.left(), seen.top() - expected.top(),
+                     seen.right() - expected.right(), seen.bottom() - expected.bottom());
+  for (const int edge : {off.left(), off.top(), off.right(), off.bottom()})
+    if (std::abs(edge) > slack) {
+      qWarning() << "Qt sees the outer frame at" << seen;
+      return false;
+    }
+  return true;
+}
+
 }  // namespace
 
 class WindowTest : public QObject {
@@ -81,7 +99,7 @@ class WindowTest : public QObject {
       return;
     }
     QCOMPARE(SettledFrameOnScreen(form, OuterFrame), OuterFrame);
-    QCOMPARE(form.frameGeometry(), OuterFrame);
+    QVERIFY(QtSeesFrame(form, OuterFrame));
   }
 
   // Some managers tell a window its frame before it is mapped; the place and
@@ -105,7 +123,7 @@ class WindowTest : public QObject {
     ShowAndWait(form);
     QVERIFY2(frameAtShow != clientAtShow, "the frame was not known at the first show");
     QCOMPARE(SettledFrameOnScreen(form, OuterFrame), OuterFrame);
-    QCOMPARE(form.frameGeometry(), OuterFrame);
+    QVERIFY(QtSeesFrame(form, OuterFrame));
   }
 
   // A frame reported late is fitted, but a window the user has moved stays

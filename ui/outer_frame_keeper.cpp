@@ -63,12 +63,18 @@ bool TOuterFrameKeeper::eventFilter(QObject* watched, QEvent* event) {
   // Sent before the window is mapped: the manager can still be asked for the
   // frame it will give it.
   if (type == QEvent::Show && !Fitted) AskFrameBeforeMap(Window);
-  // A window shown again where it stood when hidden is placed there before it
-  // maps: some managers place a window mapped again by where its frame was.
-  if (type == QEvent::Hide)
-    StoodWhereFittedWhenHidden = Fitted && StandsWhereFitted(WindowFrameMargins(Window));
-  if (type == QEvent::Show && StoodWhereFittedWhenHidden && ProgramPlacesWindows())
-    Window.setGeometry(FittedClient);
+  // A window shown again comes back where it stood when hidden, fitted or
+  // placed by the user: some managers leave a withdrawn window where its
+  // frame's corner was, and would frame it a title bar higher when it maps.
+  if (type == QEvent::Hide && Fitted)
+    PlaceWhenHidden = StandsWhereFitted(WindowFrameMargins(Window))
+                          ? FittedPlace
+                          : QPointF(Window.geometry().topLeft());
+  if (type == QEvent::Show && PlaceWhenHidden && ProgramPlacesWindows()) {
+    const QPointF place = *std::exchange(PlaceWhenHidden, std::nullopt);
+    Window.setGeometry(QRect(place.toPoint(), Window.size()));
+    PlaceOnServer(Window, place);
+  }
   // Where the program draws the frame itself, it is known only once painted
   // or activated.
   if (type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize ||
@@ -135,9 +141,13 @@ void TOuterFrameKeeper::Fit(const QMarginsF& frame) {
   Fitted = true;
   FittedFrame = frame;
   FittedOuter = WantedFrame(frame);
-  FittedClient = QRectF(FittedOuter).marginsRemoved(frame).toRect();
-  if (ProgramPlacesWindows())
+  const QRectF client = QRectF(FittedOuter).marginsRemoved(frame);
+  FittedPlace = client.topLeft();
+  FittedClient = client.toRect();
+  if (ProgramPlacesWindows()) {
     Window.setGeometry(FittedClient);
-  else
+    PlaceOnServer(Window, FittedPlace);
+  } else {
     Window.resize(FittedClient.size());
+  }
 }

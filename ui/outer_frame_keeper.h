@@ -5,9 +5,11 @@
 #include <QMarginsF>
 #include <QObject>
 #include <QPoint>
+#include <QPointF>
 #include <QRect>
 #include <QSize>
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -56,5 +58,9 @@ class TOuterFrameKeeper : public QObject, public QAbstractNativeEventFilter {
   QMarginsF FittedFrame;
   QRect FittedOuter;
   QRect FittedClient;
-  bool StoodWhereFittedWhenHidden = false;
+  // The client area's corner as fitted, to the device pixel.
+  QPointF FittedPlace;
+  // Where the client area's corner stood when the window was last hidden,
+  // until it is shown again.
+  std::optional<QPointF> PlaceWhenHidden;
 };

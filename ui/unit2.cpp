@@ -10,6 +10,7 @@
 
 #include "error_box.h"
 #include "form_layout.h"
+#include "keyboard_focus.h"
 #include "outer_frame_keeper.h"
 #include "window_frame.h"
 #include "window_system.h"
@@ -140,5 +141,8 @@ void TForm2::setVisible(bool visible) {
   const bool hadKeyboard = !visible && isVisible() && isActiveWindow();
   QDialog::setVisible(visible);
   QWidget* const mainForm = parentWidget();
-  if (hadKeyboard && mainForm->isVisible() && ProgramActivatesWindows()) mainForm->activateWindow();
+  if (hadKeyboard && mainForm->isVisible() && ProgramActivatesWindows()) {
+    mainForm->activateWindow();
+    NoteKeyboardOnServer(*mainForm);
+  }
 }

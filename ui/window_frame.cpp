@@ -3,7 +3,6 @@
 #include <xcb/xcb.h>
 
 #include <QDeadlineTimer>
-#include <QGuiApplication>
 #include <QThread>
 #include <QWidget>
 #include <algorithm>
@@ -12,16 +11,13 @@
 #include <memory>
 #include <vector>
 
+#include "qt_x_connection.h"
+
 namespace {
 
 // Long enough for a manager on a loaded machine to answer, short enough not to
 // be seen: past it the window maps with the frame it will learn later.
 constexpr int AnswerMilliseconds = 500;
-
-xcb_connection_t* XConnection() {
-  const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  return x11 != nullptr ? x11->connection() : nullptr;
-}
 
 xcb_atom_t AtomNamed(xcb_connection_t* connection, const char* name) {
   const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
@@ -43,11 +39,6 @@ std::vector<uint32_t> PropertyItems(xcb_connection_t* connection, xcb_window_t w
   if (reply == nullptr || reply->format != 32) return {};
   const auto* items = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
   return {items, items + xcb_get_property_value_length(reply.get()) / 4};
-}
-
-xcb_window_t XWindowOf(const QWidget& window) {
-  return window.testAttribute(Qt::WA_WState_Created) ? static_cast<xcb_window_t>(window.winId())
-                                                     : xcb_window_t{XCB_WINDOW_NONE};
 }
 
 // The published frame in device pixels: left, right, top, bottom.
@@ -95,8 +86,8 @@ QMarginsF QtFrameMargins(const QWidget& window) {
 
 QMarginsF WindowFrameMargins(const QWidget& window) {
   QMarginsF frame;
-  if (xcb_connection_t* const connection = XConnection()) {
-    const xcb_window_t id = XWindowOf(window);
+  if (xcb_connection_t* const connection = QtXConnection()) {
+    const xcb_window_t id = QtXWindow(window);
     const std::vector<uint32_t> extents =
         id != XCB_WINDOW_NONE ? PublishedExtents(connection, id) : std::vector<uint32_t>{};
     const qreal ratio = window.devicePixelRatioF();
@@ -110,8 +101,8 @@ QMarginsF WindowFrameMargins(const QWidget& window) {
 }
 
 void AskFrameBeforeMap(const QWidget& window) {
-  xcb_connection_t* const connection = XConnection();
-  const xcb_window_t id = XWindowOf(window);
+  xcb_connection_t* const connection = QtXConnection();
+  const xcb_window_t id = QtXWindow(window);
   if (connection == nullptr || id == XCB_WINDOW_NONE) return;
   const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
   if (!PublishedExtents(connection, id).empty() || !ManagerAnswersFrameRequests(connection, root))
@@ -129,13 +120,24 @@ void AskFrameBeforeMap(const QWidget& window) {
   while (PublishedExtents(connection, id).empty() && !deadline.hasExpired()) QThread::msleep(2);
 }
 
+void PlaceOnServer(const QWidget& window, QPointF place) {
+  xcb_connection_t* const connection = QtXConnection();
+  const xcb_window_t id = QtXWindow(window);
+  if (connection == nullptr || id == XCB_WINDOW_NONE) return;
+  const qreal ratio = window.devicePixelRatioF();
+  const uint32_t values[] = {static_cast<uint32_t>(qRound(place.x() * ratio)),
+                             static_cast<uint32_t>(qRound(place.y() * ratio))};
+  xcb_configure_window(connection, id, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
+  xcb_flush(connection);
+}
+
 bool IsFrameChange(const QByteArray& eventType, void* message, const QWidget& window) {
   if (eventType != "xcb_generic_event_t") return false;
   const auto* event = static_cast<const xcb_generic_event_t*>(message);
   if ((event->response_type & ~0x80) != XCB_PROPERTY_NOTIFY) return false;
   const auto* change = static_cast<const xcb_property_notify_event_t*>(message);
-  xcb_connection_t* const connection = XConnection();
-  if (connection == nullptr || change->window != XWindowOf(window)) return false;
+  xcb_connection_t* const connection = QtXConnection();
+  if (connection == nullptr || change->window != QtXWindow(window)) return false;
   // Asked once: every property change of every window passes here.
   static const xcb_atom_t frameExtents = AtomNamed(connection, "_NET_FRAME_EXTENTS");
   static const xcb_atom_t allowedActions = AtomNamed(connection, "_NET_WM_ALLOWED_ACTIONS");
@@ -143,8 +145,8 @@ bool IsFrameChange(const QByteArray& eventType, void* message, const QWidget& wi
 }
 
 int TitleBarButtons(const QWidget& window) {
-  xcb_connection_t* const connection = XConnection();
-  const xcb_window_t id = XWindowOf(window);
+  xcb_connection_t* const connection = QtXConnection();
+  const xcb_window_t id = QtXWindow(window);
   if (connection == nullptr || id == XCB_WINDOW_NONE) return 0;
   const std::vector<uint32_t> allowed = PropertyItems(
       connection, id, AtomNamed(connection, "_NET_WM_ALLOWED_ACTIONS"), XCB_ATOM_ATOM);
@@ -157,7 +159,7 @@ int TitleBarButtons(const QWidget& window) {
 }
 
 QString WindowManagerName() {
-  xcb_connection_t* const connection = XConnection();
+  xcb_connection_t* const connection = QtXConnection();
   if (connection == nullptr) return {};
   const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
   const xcb_atom_t checkAtom = AtomNamed(connection, "_NET_SUPPORTING_WM_CHECK");

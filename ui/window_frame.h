@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMarginsF>
+#include <QPointF>
 #include <QString>
 
 class QWidget;
@@ -23,6 +24,15 @@ QMarginsF WindowFrameMargins(const QWidget& window);
 // and waits a short while for the answer, so that the first map already
 // brings the frame to its place. Does nothing elsewhere.
 void AskFrameBeforeMap(const QWidget& window);
+
+// On X, puts the client area of `window` with its corner at `place`, in
+// device-independent pixels, to the device pixel. Qt places windows only at
+// whole device-independent pixels: at a scale above one, a frame with edges of
+// an odd number of device pixels would then stand half a pixel off. And a
+// manager that withdraws a window may move it on the server without telling
+// Qt, which then takes the place it asks for again for the place it has and
+// asks for nothing. Does nothing elsewhere.
+void PlaceOnServer(const QWidget& window, QPointF place);
 
 // True when the native event `message` of type `eventType` (from a native
 // event filter) tells that the manager has published a new frame for
