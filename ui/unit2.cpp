@@ -106,11 +106,11 @@ TForm2::TForm2(QWidget& mainForm)
 }
 
 QSize TForm2::OuterSize(const QMarginsF& frame) const {
+  if (!ProgramPlacesWindows())
+    return DesignedOuterSize.expandedTo(QSize(WidthClearingQtTitleBar(windowTitle()), 0));
+  const bool titleMovesAside = WindowManagerName() == "KWin";
   const int titleWidth =
-      ProgramPlacesWindows()
-          ? WidthClearingManagerTitleBar(windowTitle(), frame, TitleBarButtons(*this),
-                                         WindowManagerName() == "KWin")
-          : WidthClearingQtTitleBar(windowTitle());
+      WidthClearingManagerTitleBar(windowTitle(), frame, TitleBarButtons(*this), titleMovesAside);
   return DesignedOuterSize.expandedTo(QSize(titleWidth, 0));
 }
 

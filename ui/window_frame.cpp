@@ -166,7 +166,8 @@ QString WindowManagerName() {
   const std::vector<uint32_t> check = PropertyItems(connection, root, checkAtom, XCB_ATOM_WINDOW);
   // A manager that has gone may leave the root's note behind; a live one's
   // check window points to itself.
-  if (check.empty() || PropertyItems(connection, check.front(), checkAtom, XCB_ATOM_WINDOW) != check)
+  if (check.empty() ||
+      PropertyItems(connection, check.front(), checkAtom, XCB_ATOM_WINDOW) != check)
     return {};
   return TextProperty(connection, check.front(), AtomNamed(connection, "_NET_WM_NAME"));
 }
