@@ -273,10 +273,6 @@ class DisplayModeTest : public QObject {
                               .arg(whole.area.width())
                               .arg(whole.area.height())
                               .arg(whole.pixels);
-    // Openbox centres the title on the whole bar and shortens it from the
-    // middle ("F… 2") below about 150 pixels, more than its buttons tell.
-    if (RunningWindowManager() == "Openbox")
-      QEXPECT_FAIL("", "openbox shortens the title of the 141-pixel dialog", Abort);
     QVERIFY2(std::abs(shown.area.width() - whole.area.width()) <= 2, qPrintable(sizes));
     QVERIFY2(std::abs(shown.pixels - whole.pixels) <= whole.pixels / 4, qPrintable(sizes));
   }

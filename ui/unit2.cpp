@@ -35,18 +35,32 @@ int WidthClearingQtTitleBar(const QString& title) {
   return 2 * (TitleBarButtons + Gap) + BoldTitleWidth(title);
 }
 
-// A window manager's title bar (on X) holds the title between its buttons,
-// each about as wide as the bar is high; a narrow window shows the title cut
-// short, or only "…". The window is made wide enough for the title, measured
-// in the program's own bold font, to sit between the buttons `buttons` with
-// a little room on either side. `frame` is the decoration as published: its
-// top holds the bar above a border as wide as the narrowest side.
-int WidthClearingManagerTitleBar(const QString& title, const QMarginsF& frame, int buttons) {
-  constexpr int Gap = 4;
+// A window manager's title bar (on X) has the window-menu button, or the
+// window's icon, at its left and its other buttons at its right, each with its
+// spacing about 0.85 of the bar's height. Most managers centre the title on
+// the whole bar and shorten it, or show only "…", once it would reach the
+// buttons; the window is then made wide enough for the title, measured in the
+// program's own bold font, to clear the wider side with a little room. KWin
+// instead moves a title that does not fit there into the room between the
+// buttons, keeping a margin on either side of it, which takes less width.
+// `frame` is the decoration as published: its top holds the bar above a border
+// as wide as the narrowest side; `buttons` is how many the bar shows.
+int WidthClearingManagerTitleBar(const QString& title, const QMarginsF& frame, int buttons,
+                                 bool titleMovesAside) {
+  constexpr qreal ButtonShareOfBar = 0.85;
   const qreal bar = frame.top() - std::min({frame.left(), frame.right(), frame.bottom()});
   if (bar <= 0 || buttons == 0) return 0;
-  return static_cast<int>(std::ceil(frame.left() + frame.right() + buttons * bar + 2 * Gap)) +
-         BoldTitleWidth(title);
+  const qreal button = ButtonShareOfBar * bar;
+  qreal besideTitle = 0;
+  if (titleMovesAside) {
+    constexpr qreal Margin = 8;
+    besideTitle = frame.left() + frame.right() + buttons * button + 2 * Margin;
+  } else {
+    constexpr qreal Gap = 5;
+    const qreal widerSide = std::max(frame.left(), frame.right()) + (buttons - 1) * button;
+    besideTitle = 2 * (widerSide + Gap);
+  }
+  return static_cast<int>(std::ceil(besideTitle)) + BoldTitleWidth(title);
 }
 
 }  // namespace
@@ -92,10 +106,11 @@ TForm2::TForm2(QWidget& mainForm)
 }
 
 QSize TForm2::OuterSize(const QMarginsF& frame) const {
+  if (!ProgramPlacesWindows())
+    return DesignedOuterSize.expandedTo(QSize(WidthClearingQtTitleBar(windowTitle()), 0));
+  const bool titleMovesAside = WindowManagerName() == "KWin";
   const int titleWidth =
-      ProgramPlacesWindows()
-          ? WidthClearingManagerTitleBar(windowTitle(), frame, TitleBarButtons(*this))
-          : WidthClearingQtTitleBar(windowTitle());
+      WidthClearingManagerTitleBar(windowTitle(), frame, TitleBarButtons(*this), titleMovesAside);
   return DesignedOuterSize.expandedTo(QSize(titleWidth, 0));
 }
 

@@ -55,6 +55,20 @@ bool ManagerAnswersFrameRequests(xcb_connection_t* connection, xcb_window_t root
          supported.end();
 }
 
+// A property of text (UTF8_STRING); empty when unset.
+QString TextProperty(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property) {
+  constexpr uint32_t Longest = 256;
+  const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+      xcb_get_property_reply(connection,
+                             xcb_get_property(connection, false, window, property,
+                                              AtomNamed(connection, "UTF8_STRING"), 0, Longest),
+                             nullptr),
+      &std::free);
+  if (reply == nullptr || reply->format != 8) return {};
+  return QString::fromUtf8(static_cast<const char*>(xcb_get_property_value(reply.get())),
+                           xcb_get_property_value_length(reply.get()));
+}
+
 bool Possible(const QMarginsF& frame, const QWidget& window) {
   return frame.left() >= 0 && frame.top() >= 0 && frame.right() >= 0 && frame.bottom() >= 0 &&
          frame.left() + frame.right() <= window.width() &&
@@ -160,4 +174,18 @@ int TitleBarButtons(const QWidget& window) {
   constexpr int MenuAndClose = 2;
   return MenuAndClose + (allows("_NET_WM_ACTION_MINIMIZE") ? 1 : 0) +
          (allows("_NET_WM_ACTION_MAXIMIZE_HORZ") || allows("_NET_WM_ACTION_MAXIMIZE_VERT") ? 1 : 0);
+}
+
+QString WindowManagerName() {
+  xcb_connection_t* const connection = QtXConnection();
+  if (connection == nullptr) return {};
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+  const xcb_atom_t checkAtom = AtomNamed(connection, "_NET_SUPPORTING_WM_CHECK");
+  const std::vector<uint32_t> check = PropertyItems(connection, root, checkAtom, XCB_ATOM_WINDOW);
+  // A manager that has gone may leave the root's note behind; a live one's
+  // check window points to itself.
+  if (check.empty() ||
+      PropertyItems(connection, check.front(), checkAtom, XCB_ATOM_WINDOW) != check)
+    return {};
+  return TextProperty(connection, check.front(), AtomNamed(connection, "_NET_WM_NAME"));
 }

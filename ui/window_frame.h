@@ -2,6 +2,7 @@
 
 #include <QMarginsF>
 #include <QPointF>
+#include <QString>
 
 class QWidget;
 
@@ -52,3 +53,7 @@ bool IsFrameChange(const QByteArray& eventType, void* message, const QWidget& wi
 // button, and one for each of minimising and maximising where the manager
 // allows them (_NET_WM_ALLOWED_ACTIONS).
 int TitleBarButtons(const QWidget& window);
+
+// The name the running window manager on X gives itself (_NET_WM_NAME of its
+// _NET_SUPPORTING_WM_CHECK window); empty where there is none, or no X.
+QString WindowManagerName();
