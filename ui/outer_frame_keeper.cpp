@@ -66,14 +66,17 @@ bool TOuterFrameKeeper::eventFilter(QObject* watched, QEvent* event) {
   // A window shown again comes back where it stood when hidden, fitted or
   // placed by the user: some managers leave a withdrawn window where its
   // frame's corner was, and would frame it a title bar higher when it maps.
+  // A window hidden before the manager carried out its last fit belongs where
+  // that fit put it.
   if (type == QEvent::Hide && Fitted)
-    PlaceWhenHidden = StandsWhereFitted(WindowFrameMargins(Window))
-                          ? FittedPlace
-                          : QPointF(Window.geometry().topLeft());
-  if (type == QEvent::Show && PlaceWhenHidden && ProgramPlacesWindows()) {
-    const QPointF place = *std::exchange(PlaceWhenHidden, std::nullopt);
-    Window.setGeometry(QRect(place.toPoint(), Window.size()));
-    PlaceOnServer(Window, place);
+    StandWhenHidden = StandsWhereFitted(WindowFrameMargins(Window))
+                          ? Stand{FittedPlace, FittedClient.size()}
+                          : Stand{QPointF(Window.geometry().topLeft()), Window.size()};
+  if (type == QEvent::Show && StandWhenHidden && ProgramPlacesWindows()) {
+    const Stand stand = *std::exchange(StandWhenHidden, std::nullopt);
+    AwaitWithdrawal(Window);
+    Window.setGeometry(QRect(stand.place.toPoint(), stand.size));
+    PlaceOnServer(Window, stand.place);
   }
   // Where the program draws the frame itself, it is known only once painted
   // or activated.
@@ -125,7 +128,13 @@ QRect TOuterFrameKeeper::KeptOnScreen(QRect outer, const QWidget& owner) {
 
 // Managers place the decoration differently: some keep the client area where
 // it was asked for and put the frame around it, others put the frame there.
+// And a manager may tell where it put the window for one fit after the next
+// fit was asked for: standing where the fit before put it is no move of the
+// user's either.
 bool TOuterFrameKeeper::StandsWhereFitted(const QMarginsF& frame) const {
+  if (Near(Window.size(), EarlierFittedClient.size()) &&
+      (!ProgramPlacesWindows() || Near(Window.geometry().topLeft(), EarlierFittedClient.topLeft())))
+    return true;
   if (!Near(Window.size(), FittedClient.size())) return false;
   // Where the compositor places windows, their place says nothing of the user.
   if (!ProgramPlacesWindows()) return true;
@@ -138,11 +147,12 @@ bool TOuterFrameKeeper::StandsWhereFitted(const QMarginsF& frame) const {
 // The client area is placed, not the frame: Qt would place a frame by its own
 // idea of the decoration.
 void TOuterFrameKeeper::Fit(const QMarginsF& frame) {
-  Fitted = true;
   FittedFrame = frame;
   FittedOuter = WantedFrame(frame);
   const QRectF client = QRectF(FittedOuter).marginsRemoved(frame);
   FittedPlace = client.topLeft();
+  EarlierFittedClient = Fitted ? FittedClient : client.toRect();
+  Fitted = true;
   FittedClient = client.toRect();
   if (ProgramPlacesWindows()) {
     Window.setGeometry(FittedClient);

@@ -58,9 +58,15 @@ class TOuterFrameKeeper : public QObject, public QAbstractNativeEventFilter {
   QMarginsF FittedFrame;
   QRect FittedOuter;
   QRect FittedClient;
+  // The client area as the fit before the last one put it.
+  QRect EarlierFittedClient;
   // The client area's corner as fitted, to the device pixel.
   QPointF FittedPlace;
-  // Where the client area's corner stood when the window was last hidden,
-  // until it is shown again.
-  std::optional<QPointF> PlaceWhenHidden;
+  // Where the client area stood when the window was last hidden, its corner
+  // to the device pixel, until it is shown again.
+  struct Stand {
+    QPointF place;
+    QSize size;
+  };
+  std::optional<Stand> StandWhenHidden;
 };

@@ -120,6 +120,24 @@ void AskFrameBeforeMap(const QWidget& window) {
   while (PublishedExtents(connection, id).empty() && !deadline.hasExpired()) QThread::msleep(2);
 }
 
+void AwaitWithdrawal(const QWidget& window) {
+  xcb_connection_t* const connection = QtXConnection();
+  const xcb_window_t id = QtXWindow(window);
+  if (connection == nullptr || id == XCB_WINDOW_NONE) return;
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+  const xcb_atom_t state = AtomNamed(connection, "WM_STATE");
+  const auto released = [&] {
+    constexpr uint32_t Withdrawn = 0;
+    const std::vector<uint32_t> items = PropertyItems(connection, id, state, state);
+    if (!items.empty() && items[0] != Withdrawn) return false;
+    const std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(
+        xcb_query_tree_reply(connection, xcb_query_tree(connection, id), nullptr), &std::free);
+    return tree == nullptr || tree->parent == root;
+  };
+  const QDeadlineTimer deadline(AnswerMilliseconds);
+  while (!released() && !deadline.hasExpired()) QThread::msleep(2);
+}
+
 void PlaceOnServer(const QWidget& window, QPointF place) {
   xcb_connection_t* const connection = QtXConnection();
   const xcb_window_t id = QtXWindow(window);

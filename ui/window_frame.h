@@ -25,6 +25,14 @@ QMarginsF WindowFrameMargins(const QWidget& window);
 // brings the frame to its place. Does nothing elsewhere.
 void AskFrameBeforeMap(const QWidget& window);
 
+// On X, once `window` has been hidden, waits a short while until the manager
+// has let go of it: removed its state or marked it withdrawn, and put it back
+// on the root window. A window mapped again before that meets a manager still
+// holding it: the manager may then map it unframed while handing it back, or
+// apply a place it was asked for earlier after the new one. Does nothing
+// elsewhere.
+void AwaitWithdrawal(const QWidget& window);
+
 // On X, puts the client area of `window` with its corner at `place`, in
 // device-independent pixels, to the device pixel. Qt places windows only at
 // whole device-independent pixels: at a scale above one, a frame with edges of
