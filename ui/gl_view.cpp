@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "error_box.h"
+#include "memory_figures.h"
 #include "scene_view_handler.h"
 #include "virtual_key.h"
 #include "window_system.h"
@@ -30,7 +31,10 @@ TGLView::TGLView(TSceneViewHandler& handler) : Handler(handler) {
     FrameRoomRetry.stop();
     requestUpdate();
   });
+  SetCommandFrameRoom(this);
 }
+
+TGLView::~TGLView() { SetCommandFrameRoom(nullptr); }
 
 QSurfaceFormat TGLView::SceneSurfaceFormat() {
   QSurfaceFormat format;
@@ -68,8 +72,8 @@ bool TGLView::makeCurrent() { return ContextCreated && Context.makeCurrent(this)
 
 void TGLView::doneCurrent() { Context.doneCurrent(); }
 
-bool TGLView::SetFrameRoom(std::size_t bytes) {
-  FrameRoomBytes = bytes;
+bool TGLView::ReserveFramesFor(int cubeCount) {
+  FrameRoomBytes = RoomForFrames(cubeCount) + RoomForFramebuffers(ClientWidth(), ClientHeight());
   FrameRoom.Release();
   return FrameRoomHeld();
 }

@@ -7,6 +7,7 @@
 #include <QWindow>
 
 #include "address_room.h"
+#include "command_room.h"
 #include "frame_report.h"
 
 class TSceneViewHandler;
@@ -22,11 +23,12 @@ class TSceneViewHandler;
 // when the native window first exists; every later size change runs
 // FormResize from the resize event. A frame only draws: one that comes at a
 // new size before its resize event draws with the view and storage it has.
-class TGLView : public QWindow {
+class TGLView : public QWindow, public TFrameRoom {
   Q_OBJECT
 
  public:
   explicit TGLView(TSceneViewHandler& handler);
+  ~TGLView() override;
 
   // Double-buffered RGBA with a depth buffer in a compatibility profile, so the
   // fixed-function pipeline is available. Set as the default before any window
@@ -46,15 +48,15 @@ class TGLView : public QWindow {
   // state, the storage for what a frame sends. It cannot fail gracefully
   // when memory runs out, so the room is held between frames and given back
   // to it for the time of each frame. A frame whose room cannot be held
-  // waits, and is drawn as soon as the room can be held again. Sets how much
-  // the room holds; false when that much cannot be held now.
-  bool SetFrameRoom(std::size_t bytes);
-  // True when the next frame has its room, held now if it was not. A command
-  // that changes the picture asks first.
-  bool FrameRoomHeld();
+  // waits, and is drawn as soon as the room can be held again. Sizes the room
+  // for the frames of `cubeCount` cubes at the current size; false when that
+  // much cannot be held now.
+  bool ReserveFramesFor(int cubeCount);
+  // True when the next frame has its room, held now if it was not.
+  bool FrameRoomHeld() override;
   // Gives the room back until the next frame, or FrameRoomHeld, holds it
   // again: for Qt, which cannot fail gracefully either, to show a window in.
-  void LendFrameRoom();
+  void LendFrameRoom() override;
 
   // Paints one frame and presents it, as a repaint request does, and tells
   // what the frame did; a frame that waits for its room tells nothing. The tests and the benchmark

@@ -7,12 +7,12 @@
 #include <QShortcut>
 #include <new>
 
+#include "command_room.h"
 #include "cube_list.h"
 #include "error_box.h"
 #include "form_layout.h"
 #include "gl_view.h"
 #include "main_menu_bar.h"
-#include "memory_figures.h"
 #include "outer_frame_keeper.h"
 #include "unit2.h"
 #include "view_setup.h"
@@ -77,7 +77,10 @@ TFrmGL::TFrmGL() {
   new TOuterFrameKeeper(*this, OuterPosition, OuterSize);
 
   Form2 = new TForm2(*this);
-  connect(Form2, &TForm2::DisplayModeChosen, this, &TFrmGL::ShowDisplayMode);
+  connect(Form2, &TForm2::DisplayModeChosen, this, [this](bool normalView) {
+    // The dialog shows the mode that is drawn.
+    if (!RunCommand([&] { ShowDisplayMode(normalView); })) Form2->ShowChosenMode(NormalView);
+  });
 }
 
 TFrmGL::~TFrmGL() { FormDestroy(); }
@@ -120,7 +123,7 @@ void TFrmGL::AddCommand(QWidget* menu, const char* name, const QString& caption,
                         void (TFrmGL::*handler)()) {
   QAction* action = menu->addAction(caption);
   action->setObjectName(name);
-  ConnectHandler(action, &QAction::triggered, this, [this, handler] {
+  ConnectCommand(action, &QAction::triggered, this, [this, handler] {
     // While a modal dialog of the program is open the window takes no input;
     // a click already on its way when the dialog opened (the second of a
     // double click) still reaches the menu and is dropped here, as are the
@@ -138,19 +141,11 @@ void TFrmGL::FormResize() {
   SetupView(View->ClientWidth(), View->ClientHeight(), TiltAngle);
   ViewZoom.Reset();
   // The window has its new size whatever memory is left: its frames wait for
-  // their room, and the drawing storage stays as it was where it cannot grow.
-  const bool roomHeld = View->SetFrameRoom(FrameRoomWanted());
+  // their memory, and the drawing storage stays as it was where it cannot grow.
+  const bool framesReserved = View->ReserveFramesFor(CubeCount);
   Repaint();
   PrepareCubeDrawing();
-  if (!roomHeld) throw std::bad_alloc();
-}
-
-std::size_t TFrmGL::FrameRoomWanted() const {
-  return RoomForFrames(CubeCount) + RoomForFramebuffers(View->ClientWidth(), View->ClientHeight());
-}
-
-void TFrmGL::MakeSureOfRoomToRedraw() {
-  if (!HoldErrorBoxRoom() || !View->FrameRoomHeld()) throw std::bad_alloc();
+  if (!framesReserved) throw std::bad_alloc();
 }
 
 TFrameReport TFrmGL::PaintScene(TCubeDrawing drawing) {
@@ -193,8 +188,8 @@ void TFrmGL::FormKeyDown(int key) {
     close();
     return;
   }
-  if (key == VkD) N6Click();
-  if (key == VkU) N7Click();
+  if (key == VkD) RunCommand([this] { N6Click(); });
+  if (key == VkU) RunCommand([this] { N7Click(); });
 }
 
 void TFrmGL::FormMouseDown(int x, int y) {
@@ -207,24 +202,26 @@ void TFrmGL::FormMouseDown(int x, int y) {
 // straight onto the context's model-view matrix.
 void TFrmGL::FormMouseMove(int x, int y) {
   if (!MouseDragging) return;
-  MakeSureOfRoomToRedraw();
-  View->makeCurrent();
-  RotateView(static_cast<float>(x - LastMouseX), static_cast<float>(y - LastMouseY));
-  Repaint();
-  LastMouseX = x;
-  LastMouseY = y;
+  RunCommand([&] {
+    View->makeCurrent();
+    RotateView(static_cast<float>(x - LastMouseX), static_cast<float>(y - LastMouseY));
+    Repaint();
+    LastMouseX = x;
+    LastMouseY = y;
+  });
 }
 
 void TFrmGL::FormMouseUp() { MouseDragging = false; }
 
 void TFrmGL::FormMouseWheel(int angleDelta) {
-  MakeSureOfRoomToRedraw();
-  WheelRemainder += angleDelta;
-  // Division truncates toward zero, so the remainder keeps the sign of the turn.
-  const int steps = WheelRemainder / WheelPerZoomStep;
-  WheelRemainder -= steps * WheelPerZoomStep;
-  for (int step = 0; step < steps; ++step) N7Click();
-  for (int step = 0; step > steps; --step) N6Click();
+  RunCommand([&] {
+    WheelRemainder += angleDelta;
+    // Division truncates toward zero, so the remainder keeps the sign of the turn.
+    const int steps = WheelRemainder / WheelPerZoomStep;
+    WheelRemainder -= steps * WheelPerZoomStep;
+    for (int step = 0; step < steps; ++step) N7Click();
+    for (int step = 0; step > steps; --step) N6Click();
+  });
 }
 
 void TFrmGL::DescribeScene() {
@@ -245,36 +242,23 @@ void TFrmGL::N4Click() {
 }
 
 void TFrmGL::N6Click() {
-  MakeSureOfRoomToRedraw();
   ZoomFactor = ZoomFactor / ZoomStep;
   Repaint();
 }
 
 void TFrmGL::N7Click() {
-  MakeSureOfRoomToRedraw();
   ZoomFactor = ZoomFactor * ZoomStep;
   Repaint();
 }
 
 void TFrmGL::N8Click() {
-  MakeSureOfRoomToRedraw();
-  // The dialog's first show makes its native window, icon and all.
-  View->LendFrameRoom();
-  Form2->show();
+  ShowDialog(*Form2);
   Form2->raise();
   // A Wayland compositor gives the keyboard to the dialog as it maps.
   if (ProgramActivatesWindows()) Form2->activateWindow();
-  View->FrameRoomHeld();
 }
 
 void TFrmGL::ShowDisplayMode(bool normalView) {
-  try {
-    MakeSureOfRoomToRedraw();
-  } catch (const std::bad_alloc&) {
-    // The dialog shows the mode that is drawn.
-    Form2->ShowChosenMode(NormalView);
-    throw;
-  }
   NormalView = normalView;
   DescribeScene();
   Repaint();
@@ -286,17 +270,16 @@ void TFrmGL::Zelvra1Click() { ChangeCubes(RefineCubes); }
 // and if memory runs out the command takes the list back: the frames go on
 // drawing the sponge they drew before and the error box says so once. The
 // OpenGL driver's own memory for the new frames cannot be refused without a
-// crash, so their room is held before the drawing is prepared: whatever the
+// crash, so their memory is held before the drawing is prepared: whatever the
 // preparation takes, it is still free when the frames come.
 void TFrmGL::ChangeCubes(void (*change)()) {
-  MakeSureOfRoomToRedraw();
   change();
   try {
-    if (!View->SetFrameRoom(FrameRoomWanted())) throw std::bad_alloc();
+    if (!View->ReserveFramesFor(CubeCount)) throw std::bad_alloc();
     PrepareCubeDrawing();
   } catch (const std::bad_alloc&) {
     UndoCubeChange();
-    View->SetFrameRoom(FrameRoomWanted());
+    View->ReserveFramesFor(CubeCount);
     throw;
   }
   DescribeScene();
@@ -304,11 +287,8 @@ void TFrmGL::ChangeCubes(void (*change)()) {
 }
 
 bool TFrmGL::PickColor(TColorTriple& picked) {
-  MakeSureOfRoomToRedraw();
   ColorDialog1->setCurrentColor(LastPickedColor);
-  View->LendFrameRoom();
-  if (ColorDialog1->exec() != QDialog::Accepted) return false;
-  MakeSureOfRoomToRedraw();
+  if (RunDialog(*ColorDialog1) != QDialog::Accepted) return false;
   LastPickedColor = ColorDialog1->selectedColor();
   picked = ColorToFloats(PackedColor(LastPickedColor));
   return true;

@@ -87,7 +87,8 @@ class TFrmGL : public QMainWindow, public TSceneViewHandler {
   // Puts the keyboard in the menu bar, on its first item, as Alt does.
   void EnterMenuBar() override;
 
-  // Menu commands.
+  // Menu commands. The menu runs them through RunCommand, which first holds
+  // the memory their frame and an error box will need; so must any other caller.
   void N1Click();
   void N3Click();
   void N4Click();
@@ -109,12 +110,6 @@ class TFrmGL : public QMainWindow, public TSceneViewHandler {
   void CopyCubeCentres();
   // The cubes as copied, for FramePainter.
   TCubeSet CopiedCubes() const;
-  // What the frames may take of memory beyond what is prepared for them, for
-  // the current cube list and client size.
-  std::size_t FrameRoomWanted() const;
-  // Throws std::bad_alloc, before a command changes anything, when the frame
-  // that shows its change, or the error box, would lack its room.
-  void MakeSureOfRoomToRedraw();
   // Runs a change of the cube list (ResetCubes or RefineCubes) and prepares
   // its drawing; when memory runs out the change is taken back and
   // std::bad_alloc passes on.
