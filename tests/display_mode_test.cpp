@@ -429,6 +429,29 @@ class DisplayModeTest : public QObject {
     QCOMPARE(description(), QString("1 cube, filled view"));
   }
 
+  // Shown and hidden by the hundred, its buttons clicked each time, the
+  // dialog never brings the program down; the drawing follows the last choice.
+  // Run on Wayland, where every show makes the dialog's surface anew.
+  void dialogSurvivesManyCycles() {
+    if (!CompositorRequested()) QSKIP("on X the dialog's window is made once and kept");
+    const auto window = ShowNewWindow();
+    TriggerMenuItem(*window, "N1");
+    TriggerMenuItem(*window, "Zelvra1");
+    for (int cycle = 1; cycle <= 200; ++cycle) {
+      TForm2* const Form2 = OpenDialog(*window);
+      QVERIFY2(Form2 != nullptr, qPrintable(QString("cycle %1: the dialog did not show").arg(cycle)));
+      QTest::mouseClick(Form2->RadioButton2, Qt::LeftButton);
+      QTest::mouseClick(Form2->RadioButton1, Qt::LeftButton);
+      QTest::mouseClick(Form2->Button1, Qt::LeftButton);
+      QVERIFY2(QTest::qWaitFor([&] { return !Form2->isVisible(); }),
+               qPrintable(QString("cycle %1: the dialog did not hide").arg(cycle)));
+      // Frames and the compositor's answers come between the cycles, as they
+      // do between a person's clicks.
+      QTest::qWait(20);
+    }
+    QVERIFY(NormalView);
+  }
+
   void choiceSurvivesHidingAndReopening() {
     const auto window = ShowNewWindow();
     const QPointer<TForm2> dialog = OpenDialog(*window);

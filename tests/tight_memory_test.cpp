@@ -12,10 +12,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <functional>
 #include <optional>
 
+#include "helper_process.h"
 #include "x11_input.h"
 #include "x11_requests.h"
 #include "x11_window.h"
@@ -35,8 +37,13 @@ constexpr qint64 Megabyte = 1 << 20;
 // What a limit must lead to.
 enum class TOutcome { Fails, Either, Succeeds };
 
+// Where the program shows its window: on the X server itself, or natively
+// on Wayland under weston, which shows its screen on the X server and reads
+// the keyboard and the mouse from it.
+enum class TSession { X11, Weston };
+
 // What the user does once the limit is set.
-enum class TAction { DisplayMode, Zoom, Resize, Drag, Colour };
+enum class TAction { DisplayMode, Zoom, Resize, Drag, Colour, KeyU, WheelForward };
 
 // The sponge as drawn, without the menu bar, whose highlight follows the keys.
 QImage Sponge(const QImage& window) {
@@ -57,11 +64,19 @@ bool Waited(const std::function<bool()>& done, int milliseconds = ProcessMillise
 // The built program on the test's X server, driven by keys.
 class TProgram {
  public:
-  TProgram(const QString& display, std::optional<qint64> limitBytes)
+  TProgram(const QString& display, std::optional<qint64> limitBytes,
+           TSession session = TSession::X11)
       : Display(display), Windows(display) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("DISPLAY", display);
     environment.remove("QT_QPA_PLATFORM");
+    if (session == TSession::Weston) {
+      if (!StartWeston()) return;
+      environment.remove("DISPLAY");
+      environment.insert("QT_QPA_PLATFORM", "wayland");
+      environment.insert("XDG_RUNTIME_DIR", WestonFolder.path());
+      environment.insert("WAYLAND_DISPLAY", WestonSocket);
+    }
     Process.setProcessEnvironment(environment);
     if (limitBytes)
       Process.setChildProcessModifier([bytes = *limitBytes] {
@@ -74,6 +89,7 @@ class TProgram {
   ~TProgram() {
     Process.kill();
     Process.waitForFinished();
+    if (Weston.state() != QProcess::NotRunning) StopHelper(Weston);
   }
 
   // The main window once it is on screen; 0 when the program ended first.
@@ -92,8 +108,24 @@ class TProgram {
     return Window;
   }
 
+  // Under weston: the empty drawing area on weston's screen, wherever weston
+  // placed the window; false when it did not show. Weston gives the new
+  // window the keyboard; the pointer is left in the drawing area, for the
+  // wheel.
+  bool WaitForWaylandWindow() {
+    Waited([&] {
+      DrawingArea = BackgroundArea(::Picture(Windows, Windows.Root()));
+      return DrawingArea.width() > 400 || Process.state() == QProcess::NotRunning;
+    });
+    if (DrawingArea.width() <= 400) return false;
+    MovePointer(Windows, DrawingArea.center().x(), DrawingArea.center().y());
+    SettledPicture({});
+    return true;
+  }
+
   // "Прочитать", the first item of the menu bar.
   void Reset() { Keys({KeyF10, KeyReturn}); }
+  void PressReturn() { Keys({KeyReturn}); }
   // "Zelvra", the last item.
   void Refine() { Keys({KeyF10, KeyLeft, KeyReturn}); }
 
@@ -144,6 +176,15 @@ class TProgram {
         Button(Windows, 1, false);
         MovePointer(Windows, 500, 400);
         break;
+      case TAction::KeyU:
+        PressKey(Windows, KeyU);
+        break;
+      case TAction::WheelForward:
+        for (int notch = 0; notch < 2; ++notch) {
+          Button(Windows, 4, true);
+          Button(Windows, 4, false);
+        }
+        break;
       case TAction::Colour:
         // "Цвет " > "Фона", and the colour dialog's default button: black.
         Keys({KeyF10, KeyRight, KeyReturn, KeyReturn});
@@ -153,7 +194,12 @@ class TProgram {
     }
   }
 
-  QImage Picture() { return Sponge(::Picture(Windows, Window)); }
+  void ResizeTo(const QRect& place) { Resize(Windows, Window, place); }
+
+  QImage Picture() {
+    if (!DrawingArea.isEmpty()) return ::Picture(Windows, Windows.Root()).copy(DrawingArea);
+    return Sponge(::Picture(Windows, Window));
+  }
 
   // Waits until the picture is `expected`, or anything but `old` when no
   // picture is expected, and no longer changes.
@@ -215,10 +261,53 @@ class TProgram {
     }
   }
 
+  bool StartWeston() {
+    if (!WestonFolder.isValid()) return false;
+    QProcessEnvironment environment = HelperEnvironment();
+    environment.insert("DISPLAY", Display);
+    environment.insert("XDG_RUNTIME_DIR", WestonFolder.path());
+    Weston.setProcessEnvironment(environment);
+    RunInOwnProcessGroup(Weston);
+    Weston.setStandardOutputFile(QProcess::nullDevice());
+    Weston.setStandardErrorFile(QProcess::nullDevice());
+    Weston.start("weston", {"--socket=" + WestonSocket, "--no-config", "--idle-time=0",
+                            "--width=1024", "--height=768", "--use-pixman",
+                            "--backend=x11-backend.so"});
+    return Waited([&] {
+      return QFileInfo::exists(WestonFolder.filePath(WestonSocket + ".lock")) &&
+             QFileInfo::exists(WestonFolder.filePath(WestonSocket));
+    }) && Weston.state() == QProcess::Running;
+  }
+
+  // The largest run of rows holding the sponge's background colour, in the
+  // drawing area's width: the empty drawing area.
+  static QRect BackgroundArea(const QImage& screen) {
+    const auto isBackground = [](QRgb pixel) {
+      return std::abs(qRed(pixel) - 102) <= 2 && std::abs(qGreen(pixel) - 178) <= 2 &&
+             std::abs(qBlue(pixel) - 229) <= 2;
+    };
+    QRect area;
+    for (int y = 0; y < screen.height(); ++y) {
+      int left = -1;
+      int right = -1;
+      for (int x = 0; x < screen.width(); ++x)
+        if (isBackground(screen.pixel(x, y))) {
+          if (left < 0) left = x;
+          right = x;
+        }
+      if (right - left > 400) area |= QRect(left, y, right - left + 1, 1);
+    }
+    return area;
+  }
+
   const QByteArray BoxTitle = QFileInfo(ZELVRA_PROGRAM).fileName().toUtf8();
   QString Display;
   TXConnection Windows;
   xcb_window_t Window = 0;
+  QProcess Weston;
+  QTemporaryDir WestonFolder;
+  const QString WestonSocket = "zelvra-test";
+  QRect DrawingArea;  // on weston's screen, where weston shows the window
 };
 
 }  // namespace
@@ -341,6 +430,111 @@ class TightMemoryTest : public QObject {
     QVERIFY2(program.Ended(), "the program did not end");
     QCOMPARE(program.Process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.Process.exitCode(), 0);
+  }
+
+  void waylandActionAtLimitWorksOrShowsOneBox_data() {
+    QTest::addColumn<TAction>("action");
+    QTest::addColumn<int>("level");  // -1: as the window opens, before any command
+    for (const int level : {-1, 0, 4}) {
+      QTest::addRow("U, level %d", level) << TAction::KeyU << level;
+      QTest::addRow("wheel, level %d", level) << TAction::WheelForward << level;
+    }
+  }
+
+  // Natively on Wayland, where a new window's buffers are mapped memory of
+  // their own: at a limit right at the program's size, the error box too must
+  // find the memory it needs. The program lives, and once the limit is lifted
+  // it takes commands and draws again.
+  void waylandActionAtLimitWorksOrShowsOneBox() {
+    QFETCH(TAction, action);
+    QFETCH(int, level);
+
+    TProgram program(Server.Display, std::nullopt, TSession::Weston);
+    QVERIFY2(program.WaitForWaylandWindow(), "the window did not show under weston");
+    QImage picture = program.Picture();
+    if (level >= 0) {
+      program.Reset();
+      const QImage reset = program.SettledPicture(picture);
+      QVERIFY2(reset != picture, "the reset drew nothing");
+      picture = reset;
+    }
+    for (int step = 1; step <= level; ++step) {
+      program.Refine();
+      const QImage refined = program.SettledPicture(picture);
+      QVERIFY2(refined != picture, "a refine drew nothing");
+      picture = refined;
+    }
+
+    QVERIFY(program.Limit(program.AddressSpaceBytes()));
+    program.Act(action);
+    QTest::qWait(1000);
+    QVERIFY2(program.Process.state() == QProcess::Running,
+             qPrintable(
+                 QString("the program ended (%1 %2): %3")
+                     .arg(program.Process.exitStatus() == QProcess::CrashExit ? "signal" : "status")
+                     .arg(program.Process.exitCode())
+                     .arg(QString::fromLocal8Bit(program.Process.readAllStandardError()))));
+
+    // Enter closes the box, where one came; the window does nothing with it.
+    // From one cube, a refine and a reset each change the picture.
+    QVERIFY(program.LiftLimit());
+    program.PressReturn();
+    program.Reset();
+    const QImage before = program.SettledPicture({});
+    program.Refine();
+    const QImage refined = program.SettledPicture(before);
+    QVERIFY2(refined != before, "a refine drew nothing new");
+    program.Reset();
+    QVERIFY2(program.SettledPicture(refined) != refined, "a reset drew nothing new");
+  }
+
+  // Limits ever deeper below the program's size at level 4, each met by the
+  // zoom keys and wheel, a drag and a resize; then one more resize while the
+  // limit is deepest. The renderer must never run out inside a frame, and
+  // once the limit is lifted the drawing area draws again.
+  void deepLimitAfterEarlierBoxesDrawsAgain() {
+    TProgram program(Server.Display, std::nullopt);
+    QVERIFY2(program.WaitForWindow() != 0, program.Process.readAllStandardError().constData());
+    QVERIFY2(program.ReachLevel(4) == LevelFour, "level 4 was not reached");
+    const qint64 size = program.AddressSpaceBytes();
+
+    // What went wrong after `step`; empty when the program lives on with one
+    // box at most, which is closed.
+    const auto problemAfter = [&](const QString& step) {
+      QTest::qWait(1000);  // room for a box, or a second one, were one on its way
+      if (program.Process.state() != QProcess::Running)
+        return QString("the program ended after %1 (%2 %3): %4")
+            .arg(step)
+            .arg(program.Process.exitStatus() == QProcess::CrashExit ? "signal" : "status")
+            .arg(program.Process.exitCode())
+            .arg(QString::fromLocal8Bit(program.Process.readAllStandardError()));
+      if (program.BoxesShown() > 1) return QString("two boxes after %1").arg(step);
+      program.CloseBoxes();
+      return QString();
+    };
+    for (const int headroom : {1, 0, -200}) {
+      QVERIFY(program.Limit(size + headroom * Megabyte));
+      for (const TAction action : {TAction::Zoom, TAction::Drag, TAction::Resize}) {
+        program.Act(action);
+        const QString problem = problemAfter(QString("an action at %1 MB").arg(headroom));
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+      }
+    }
+    program.ResizeTo({37, 5, 948, 728});
+    const QString problem = problemAfter("the last resize");
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+
+    QVERIFY(program.LiftLimit());
+    const QImage before = program.SettledPicture({});
+    program.Reset();
+    const QImage reset = program.SettledPicture(before);
+    QVERIFY2(reset != before, "a reset drew nothing new");
+    program.Refine();
+    QVERIFY2(program.SettledPicture(reset) != reset, "a refine drew nothing new");
+
+    program.Close();
+    QVERIFY2(program.Ended(), "the program did not end");
+    QCOMPARE(program.Process.exitStatus(), QProcess::NormalExit);
   }
 
   void startUnderLimitShowsTheWindowOrSaysSo_data() {

@@ -199,6 +199,10 @@ void TGLView::resizeEvent(QResizeEvent*) {
   // Before the native window exists, CreateContext sets the view up for the
   // size it has by then.
   if (makeCurrent()) RunHandler([this] { Handler.FormResize(); });
+  // Qt makes the window's buffers anew at its new size before the next frame,
+  // and cannot fail gracefully either: they are made in the frames' room,
+  // which the next frame holds again, or waits for.
+  LendFrameRoom();
 }
 
 // Keys typed while the drawing area has the focus reach the same handler as

@@ -76,6 +76,9 @@ TFrmGL::TFrmGL() {
   resize(OuterSize);
   new TOuterFrameKeeper(*this, OuterPosition, OuterSize);
 
+  // The first command may fail already, and its box needs its memory.
+  HoldCommandRoom();
+
   Form2 = new TForm2(*this);
   connect(Form2, &TForm2::DisplayModeChosen, this, [this](bool normalView) {
     // The dialog shows the mode that is drawn.
