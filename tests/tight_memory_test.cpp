@@ -246,6 +246,16 @@ class TProgram {
   // Closes the main window, as its close button does; the program must end by itself.
   void Close() { ::Close(Windows, Window); }
 
+  // How the program ended, by a signal or with a status, and what it said;
+  // empty while it runs.
+  QString Ending() {
+    if (Process.state() == QProcess::Running) return QString();
+    return QString("the program ended (%1 %2): %3")
+        .arg(Process.exitStatus() == QProcess::CrashExit ? "signal" : "status")
+        .arg(Process.exitCode())
+        .arg(QString::fromLocal8Bit(Process.readAllStandardError()));
+  }
+
   bool Ended() {
     return Process.state() == QProcess::NotRunning || Process.waitForFinished(ProcessMilliseconds);
   }
@@ -270,13 +280,14 @@ class TProgram {
     RunInOwnProcessGroup(Weston);
     Weston.setStandardOutputFile(QProcess::nullDevice());
     Weston.setStandardErrorFile(QProcess::nullDevice());
-    Weston.start("weston", {"--socket=" + WestonSocket, "--no-config", "--idle-time=0",
-                            "--width=1024", "--height=768", "--use-pixman",
-                            "--backend=x11-backend.so"});
+    Weston.start("weston",
+                 {"--socket=" + WestonSocket, "--no-config", "--idle-time=0", "--width=1024",
+                  "--height=768", "--use-pixman", "--backend=x11-backend.so"});
     return Waited([&] {
-      return QFileInfo::exists(WestonFolder.filePath(WestonSocket + ".lock")) &&
-             QFileInfo::exists(WestonFolder.filePath(WestonSocket));
-    }) && Weston.state() == QProcess::Running;
+             return QFileInfo::exists(WestonFolder.filePath(WestonSocket + ".lock")) &&
+                    QFileInfo::exists(WestonFolder.filePath(WestonSocket));
+           }) &&
+           Weston.state() == QProcess::Running;
   }
 
   // The largest run of rows holding the sponge's background colour, in the
@@ -406,12 +417,8 @@ class TightMemoryTest : public QObject {
     QVERIFY(program.Limit(program.AddressSpaceBytes() + headroom * Megabyte));
     program.Act(action);
     QTest::qWait(1000);  // room for a box, or a second one, were one on its way
-    QVERIFY2(program.Process.state() == QProcess::Running,
-             qPrintable(
-                 QString("the program ended (%1 %2): %3")
-                     .arg(program.Process.exitStatus() == QProcess::CrashExit ? "signal" : "status")
-                     .arg(program.Process.exitCode())
-                     .arg(QString::fromLocal8Bit(program.Process.readAllStandardError()))));
+    const QString ending = program.Ending();
+    QVERIFY2(ending.isEmpty(), qPrintable(ending));
     const int boxes = program.BoxesShown();
     QVERIFY(boxes <= 1);
     qInfo(boxes == 0 ? "worked" : "one box");
@@ -468,12 +475,8 @@ class TightMemoryTest : public QObject {
     QVERIFY(program.Limit(program.AddressSpaceBytes()));
     program.Act(action);
     QTest::qWait(1000);
-    QVERIFY2(program.Process.state() == QProcess::Running,
-             qPrintable(
-                 QString("the program ended (%1 %2): %3")
-                     .arg(program.Process.exitStatus() == QProcess::CrashExit ? "signal" : "status")
-                     .arg(program.Process.exitCode())
-                     .arg(QString::fromLocal8Bit(program.Process.readAllStandardError()))));
+    const QString ending = program.Ending();
+    QVERIFY2(ending.isEmpty(), qPrintable(ending));
 
     // Enter closes the box, where one came; the window does nothing with it.
     // From one cube, a refine and a reset each change the picture.
@@ -502,12 +505,8 @@ class TightMemoryTest : public QObject {
     // box at most, which is closed.
     const auto problemAfter = [&](const QString& step) {
       QTest::qWait(1000);  // room for a box, or a second one, were one on its way
-      if (program.Process.state() != QProcess::Running)
-        return QString("the program ended after %1 (%2 %3): %4")
-            .arg(step)
-            .arg(program.Process.exitStatus() == QProcess::CrashExit ? "signal" : "status")
-            .arg(program.Process.exitCode())
-            .arg(QString::fromLocal8Bit(program.Process.readAllStandardError()));
+      if (const QString ending = program.Ending(); !ending.isEmpty())
+        return QString("after %1 %2").arg(step, ending);
       if (program.BoxesShown() > 1) return QString("two boxes after %1").arg(step);
       program.CloseBoxes();
       return QString();
