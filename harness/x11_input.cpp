@@ -2,13 +2,13 @@
 
 #include <xcb/xtest.h>
 
-#include <chrono>
-#include <thread>
-
 namespace {
 
-void Fake(const TXConnection& display, uint8_t type, uint8_t detail, int x = 0, int y = 0) {
-  xcb_test_fake_input(display.Handle(), type, detail, XCB_CURRENT_TIME,
+// `delayMilliseconds` holds the event, and every request after it, back in
+// the server for that long.
+void Fake(const TXConnection& display, uint8_t type, uint8_t detail, int x = 0, int y = 0,
+          uint32_t delayMilliseconds = 0) {
+  xcb_test_fake_input(display.Handle(), type, detail, delayMilliseconds,
                       type == XCB_MOTION_NOTIFY ? display.Root() : xcb_window_t{XCB_NONE},
                       static_cast<int16_t>(x), static_cast<int16_t>(y), 0);
 }
@@ -31,12 +31,12 @@ bool PressKey(const TXConnection& display, unsigned keysym) {
   for (int code = 0; code < count; ++code) {
     if (keysyms[code * mapping->keysyms_per_keycode] != keysym) continue;
     const auto keycode = static_cast<uint8_t>(setup->min_keycode + code);
-    Fake(display, XCB_KEY_PRESS, keycode);
     // Held a moment, as a person's key is: a compositor reading this keyboard
-    // (GNOME's) drops a key whose press and release arrive together.
-    display.Sync();
-    std::this_thread::sleep_for(std::chrono::milliseconds(12));
-    Fake(display, XCB_KEY_RELEASE, keycode);
+    // (GNOME's) drops a key whose press and release arrive together. The
+    // server holds it, not this process: a test held up on a busy machine
+    // held it past the server's auto-repeat delay, and it typed twice.
+    Fake(display, XCB_KEY_PRESS, keycode);
+    Fake(display, XCB_KEY_RELEASE, keycode, 0, 0, 12);
     display.Sync();
     return true;
   }

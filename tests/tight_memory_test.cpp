@@ -523,11 +523,17 @@ class TightMemoryTest : public QObject {
     const QString problem = problemAfter("the last resize");
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
 
+    // A box that came late, on a busy machine, is closed too: it would hold
+    // back the commands that follow.
     QVERIFY(program.LiftLimit());
+    QTest::qWait(1000);
+    program.CloseBoxes();
     const QImage before = program.SettledPicture({});
     program.Reset();
     const QImage reset = program.SettledPicture(before);
-    QVERIFY2(reset != before, "a reset drew nothing new");
+    QVERIFY2(
+        reset != before,
+        qPrintable(QString("a reset drew nothing new (%1 boxes shown)").arg(program.BoxesShown())));
     program.Refine();
     QVERIFY2(program.SettledPicture(reset) != reset, "a refine drew nothing new");
 
