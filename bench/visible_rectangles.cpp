@@ -82,10 +82,9 @@ void TVisibleRectangleCounter::GatherShownSides() {
 }
 
 double TVisibleRectangleCounter::ShownOnlyMilliseconds() {
-  glPushAttrib(GL_ENABLE_BIT | GL_POLYGON_BIT | GL_LIGHTING_BIT);
+  glPushAttrib(GL_ENABLE_BIT | GL_POLYGON_BIT);
   glEnable(GL_DEPTH_TEST);
   glEnable(GL_LIGHTING);
-  glShadeModel(GL_FLAT);
   glEnable(GL_CULL_FACE);
   glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
   glEnableClientState(GL_VERTEX_ARRAY);

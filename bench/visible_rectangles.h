@@ -19,7 +19,7 @@ class TVisibleRectangleCounter {
   int CountInCurrentView();
 
   // What the renderer alone needs for the view last counted: a frame that
-  // clears the buffers and draws, lit, shaded and sent as the frame sends them, only
+  // clears the buffers and draws, lit and sent as the frame sends them, only
   // the sides of rectangles that view shows, with nothing to decide. No frame
   // that sends whole rectangles can be drawn faster. Leaves that picture in
   // the back buffer and the fixed state as it found it.

@@ -95,14 +95,17 @@ void TBatchedPainter::ReserveFrameStorage(const TFaceBatches& batches) {
 // on, so that the renderer's threads draw them meanwhile.
 class TBatchedPainter::TFrame final : public TVisibilityWalk::TListener {
  public:
-  TFrame(TBatchedPainter& painter, const TScreenProjection& projection, bool withEdges)
+  // `start`: when the frame started deciding.
+  TFrame(TBatchedPainter& painter, const TScreenProjection& projection, bool withEdges,
+         std::chrono::steady_clock::time_point start)
       : Painter(painter),
         Batches(painter.Batches),
         Eye(projection.Eye()),
         WithEdges(withEdges),
         Overlap(static_cast<float>(
             OverlapPixels *
-            projection.UnitsPerPixelAt(projection.FarthestDepth(Batches.BoxMin, Batches.BoxMax)))) {
+            projection.UnitsPerPixelAt(projection.FarthestDepth(Batches.BoxMin, Batches.BoxMax)))),
+        Start(start) {
     for (std::vector<TVertex>& quads : Painter.VisibleQuads) quads.clear();
     Painter.VisibleLines.clear();
     Painter.QuadCornersSent = {};
@@ -135,8 +138,8 @@ class TBatchedPainter::TFrame final : public TVisibilityWalk::TListener {
   std::size_t QuadCornersWaiting = 0;  // gathered but not yet sent, all normals
   std::size_t NextPart = FirstCornersSentWhileDeciding;
   double SentWhileDeciding = 0.0;
+  const std::chrono::steady_clock::time_point Start;
   double FirstPartSent = 0.0;
-  std::chrono::steady_clock::time_point Start = std::chrono::steady_clock::now();
 };
 
 TFrameReport TBatchedPainter::Draw(const TCubeSet& cubes, TColorTriple cubeColor, bool filled) {
@@ -154,14 +157,10 @@ TFrameReport TBatchedPainter::Draw(const TCubeSet& cubes, TColorTriple cubeColor
   glEnableClientState(GL_VERTEX_ARRAY);
   glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
   if (filled) glColor3f(cubeColor.r, cubeColor.g, cubeColor.b);
-  // Every corner of a face is lit alike (one normal, a light at infinity and
-  // no specular part), so the flat picture is the smooth one, and the
-  // renderer's threads skip interpolating the colour over every pixel.
-  glShadeModel(GL_FLAT);
   // Deciding: the walk, less the time its listener spent sending.
   const auto start = std::chrono::steady_clock::now();
   Mask.Clear(projection.Width(), projection.Height());
-  TFrame frame(*this, projection, !filled);
+  TFrame frame(*this, projection, !filled, start);
   const TVisibilityWalk::TView view = {
       .Projection = projection,
       .NearPlaneCuts = projection.NearPlaneCuts(Batches.BoxMin, Batches.BoxMax),
@@ -184,7 +183,6 @@ TFrameReport TBatchedPainter::Draw(const TCubeSet& cubes, TColorTriple cubeColor
         [&] { frame.SendEdges(); });
   }
   glDisableClientState(GL_VERTEX_ARRAY);
-  glShadeModel(GL_SMOOTH);
   return report;
 }
 
