@@ -7,6 +7,7 @@
 // drawings in every view and both display modes.
 //
 // For profiling, `--frames LEVEL VIEW FRAMES` only draws frames of one view,
+// `--shown LEVEL VIEW FRAMES` only has the renderer draw what one view shows,
 // and `--rebuilds ROUNDS` only times preparing the largest sponge's drawing.
 #include <GL/gl.h>
 #include <sys/resource.h>
@@ -303,6 +304,78 @@ TLevelRectangles CountRectangles(TFrmGL& form, const std::vector<TBenchView>& vi
   return counts;
 }
 
+// A drag as a person makes it: the mouse pressed in the base view and moved
+// DragSteps times by DragPixels, each move turning the view a little from the
+// last (a degree a pixel) before the frame is drawn. The sequence is gone
+// through DragPasses times, and each step's median counts, so that no frame
+// draws the view of the frame before it.
+constexpr int DragSteps = 40;
+constexpr int DragPasses = 5;
+constexpr int DragPixels[2] = {3, 1};
+
+struct TDragTimings {
+  double Frame = 0.0;        // median over every frame of every pass
+  double WorstFrame = -1.0;  // the slowest step's median
+  int WorstStep = 0;
+  // The renderer alone in each step's view, as in TLevelRectangles.
+  double ShownOnly = 0.0;
+  double WorstShownOnly = -1.0;
+  int WorstShownOnlyStep = 0;
+};
+
+// Calls `atStep` after each move of one drag from the base view.
+template <typename AtStep>
+void Drag(TFrmGL& form, AtStep atStep) {
+  SetSceneView(form, SceneViews[0]);
+  TimedFrame(form);
+  int x = form.SceneView()->ClientWidth() / 4;
+  int y = form.SceneView()->ClientHeight() / 4;
+  form.FormMouseDown(x, y);
+  for (int step = 0; step < DragSteps; ++step) {
+    x += DragPixels[0];
+    y += DragPixels[1];
+    form.FormMouseMove(x, y);
+    atStep(step);
+  }
+  form.FormMouseUp();
+}
+
+TDragTimings DragMilliseconds(TFrmGL& form, TVisibleRectangleCounter& counter) {
+  TDragTimings timings;
+  std::vector<std::vector<double>> stepTimes(DragSteps);
+  std::vector<double> frameTimes;
+  for (int pass = 0; pass < DragPasses; ++pass)
+    Drag(form, [&](int step) {
+      stepTimes[step].push_back(TimedFrame(form).Milliseconds);
+      frameTimes.push_back(stepTimes[step].back());
+    });
+  for (int step = 0; step < DragSteps; ++step) {
+    const double stepMedian = Median(stepTimes[step]);
+    if (stepMedian > timings.WorstFrame) {
+      timings.WorstFrame = stepMedian;
+      timings.WorstStep = step + 1;
+    }
+  }
+  timings.Frame = Median(frameTimes);
+  std::vector<double> shownOnly;
+  Drag(form, [&](int step) {
+    TimedFrame(form);
+    form.SceneView()->makeCurrent();
+    counter.CountInCurrentView();
+    std::vector<double> frames;
+    for (int frame = 0; frame < DragPasses; ++frame)
+      frames.push_back(counter.ShownOnlyMilliseconds());
+    form.SceneView()->doneCurrent();
+    shownOnly.push_back(Median(frames));
+    if (shownOnly.back() > timings.WorstShownOnly) {
+      timings.WorstShownOnly = shownOnly.back();
+      timings.WorstShownOnlyStep = step + 1;
+    }
+  });
+  timings.ShownOnly = Median(shownOnly);
+  return timings;
+}
+
 std::string RectangleRow(int level, const TLevelRectangles& counts) {
   char row[160];
   std::snprintf(row, sizeof row, "%-5d %6d/%6d %6.2f %6d/%6d %6.2f %-10s %6.1f %6.1f %s", level,
@@ -426,13 +499,30 @@ void PrintTables(const std::vector<std::string>& rectangleRows,
   std::printf("\n");
 }
 
+void PrintDrag(const TDragTimings& drag) {
+  std::printf(
+      "drag at level %d: %d moves of %d and %d pixels from the base view, %d times over; "
+      "frame median %.1f ms, worst step %.1f ms (move %d); shown median %.1f ms, worst %.1f ms "
+      "(move %d); frame over shown: median %.2f, worst %.2f\n\n",
+      MaxLevel, DragSteps, DragPixels[0], DragPixels[1], DragPasses, drag.Frame, drag.WorstFrame,
+      drag.WorstStep, drag.ShownOnly, drag.WorstShownOnly, drag.WorstShownOnlyStep,
+      drag.Frame / drag.ShownOnly, drag.WorstFrame / drag.WorstShownOnly);
+}
+
 void PrintSummary(const TLevelResult& largest, double levelZero, double floor,
-                  const TLevelRectangles& largestRectangles) {
+                  const TLevelRectangles& largestRectangles, const TDragTimings& drag) {
+  const TLevelTimings& batched = largest.Batched;
   std::printf(
       "summary: level4_worst_ms=%.1f level4_worst_view=%s level0_ms=%.1f floor_ms=%.1f "
-      "reference_level4_ms=%.1f level4_median_ms=%.1f sent_over_visible=%.2f\n",
-      largest.Batched.WorstFrame, largest.Batched.WorstView.c_str(), levelZero, floor,
-      largest.Reference, largest.Batched.Frame, largestRectangles.Worst.Ratio());
+      "reference_level4_ms=%.1f level4_median_ms=%.1f sent_over_visible=%.2f "
+      "level4_median_over_shown=%.2f level4_worst_over_shown=%.2f drag_median_ms=%.1f "
+      "drag_worst_ms=%.1f drag_median_over_shown=%.2f drag_worst_over_shown=%.2f "
+      "reference_over_median=%.1f reference_over_worst=%.1f\n",
+      batched.WorstFrame, batched.WorstView.c_str(), levelZero, floor, largest.Reference,
+      batched.Frame, largestRectangles.Worst.Ratio(), batched.Frame / largestRectangles.ShownOnly,
+      batched.WorstFrame / largestRectangles.WorstShownOnly, drag.Frame, drag.WorstFrame,
+      drag.Frame / drag.ShownOnly, drag.WorstFrame / drag.WorstShownOnly,
+      largest.Reference / batched.Frame, largest.Reference / batched.WorstFrame);
 }
 
 // For profiling: `rounds` times, builds the sponge of level 3, refines it to
@@ -462,14 +552,46 @@ int RepeatFrames(TFrmGL& form, int level, const std::vector<TBenchView>& views,
   SetSceneView(form, view->View);
   std::vector<double> deciding;
   std::vector<double> drawn;
+  std::vector<double> handing;
+  std::vector<double> firstPart;
   for (int frame = 0; frame < frames; ++frame) {
     const TTimedFrame timed = TimedFrame(form);
     deciding.push_back(timed.Report.DecidingMilliseconds);
     drawn.push_back(timed.Milliseconds);
+    handing.push_back(timed.Report.HandingOverMilliseconds);
+    firstPart.push_back(timed.Report.FirstPartMilliseconds);
   }
-  std::printf("deciding_ms=%.2f frame_ms=%.2f least_deciding_ms=%.2f least_frame_ms=%.2f\n",
-              Median(deciding), Median(drawn), *std::min_element(deciding.begin(), deciding.end()),
-              *std::min_element(drawn.begin(), drawn.end()));
+  std::printf(
+      "deciding_ms=%.2f frame_ms=%.2f least_deciding_ms=%.2f least_frame_ms=%.2f "
+      "handing_over_ms=%.2f first_part_ms=%.2f\n",
+      Median(deciding), Median(drawn), *std::min_element(deciding.begin(), deciding.end()),
+      *std::min_element(drawn.begin(), drawn.end()), Median(handing), Median(firstPart));
+  return 0;
+}
+
+// For profiling: `frames` frames of the renderer alone drawing what the view
+// named `viewName` of the sponge of `level` shows; prints their median.
+int RepeatShownOnly(TFrmGL& form, int level, const std::vector<TBenchView>& views,
+                    const std::string& viewName, int frames) {
+  const auto view = std::find_if(views.begin(), views.end(), [&](const TBenchView& candidate) {
+    return candidate.Name == viewName;
+  });
+  if (view == views.end() || frames <= 0) {
+    std::fprintf(stderr, "no view named %s, or no frames\n", viewName.c_str());
+    return 2;
+  }
+  BuildSponge(form, level);
+  SetSceneView(form, view->View);
+  TimedFrame(form);
+  TVisibleRectangleCounter counter;
+  PrepareCounter(counter);
+  form.SceneView()->makeCurrent();
+  counter.CountInCurrentView();
+  std::vector<double> times;
+  for (int frame = 0; frame < frames; ++frame) times.push_back(counter.ShownOnlyMilliseconds());
+  form.SceneView()->doneCurrent();
+  std::printf("shown_ms=%.2f least_shown_ms=%.2f\n", Median(times),
+              *std::min_element(times.begin(), times.end()));
   return 0;
 }
 
@@ -493,6 +615,9 @@ int main(int argc, char* argv[]) {
   if (arguments.size() == 5 && arguments[1] == "--frames")
     return RepeatFrames(form, arguments[2].toInt(), views, arguments[3].toStdString(),
                         arguments[4].toInt());
+  if (arguments.size() == 5 && arguments[1] == "--shown")
+    return RepeatShownOnly(form, arguments[2].toInt(), views, arguments[3].toStdString(),
+                           arguments[4].toInt());
   const double floor = MeasureFloor(form, views);
   std::printf("%-5s %7s %13s %8s %8s %8s %-9s %7s %9s %8s %8s %10s %8s\n", "level", "cubes",
               "faces sent", "ref ms", "fast ms", "worst ms", "view", "ratio", "decide ms",
@@ -503,6 +628,7 @@ int main(int argc, char* argv[]) {
   double levelZeroFrame = 0.0;
   TLevelResult largest{};
   TLevelRectangles largestRectangles;
+  TDragTimings drag;
   for (int level = 0; level <= MaxLevel; ++level) {
     const TLevelResult result = MeasureLevel(form, level, views);
     if (level == 0) levelZeroFrame = result.Batched.Frame;
@@ -514,9 +640,11 @@ int main(int argc, char* argv[]) {
     if (level == MaxLevel) {
       largest = result;
       largestRectangles = rectangles;
+      drag = DragMilliseconds(form, *counter);
     }
   }
   PrintTables(rectangleRows, pictureRows);
-  PrintSummary(largest, levelZeroFrame, floor, largestRectangles);
+  PrintDrag(drag);
+  PrintSummary(largest, levelZeroFrame, floor, largestRectangles, drag);
   return FailedMeasurements == 0 ? 0 : 1;
 }

@@ -91,12 +91,14 @@ double TVisibleRectangleCounter::ShownOnlyMilliseconds() {
   QElapsedTimer timer;
   timer.start();
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  TVertexSender sender;
   for (int normal = 0; normal < 6; ++normal) {
     GLfloat vector[3] = {0.0f, 0.0f, 0.0f};
     vector[normal / 2] = normal % 2 ? 1.0f : -1.0f;
     glNormal3fv(vector);
-    SendQuadsInParts(ShownQuads[normal]);
+    sender.SendQuads(ShownQuads[normal]);
   }
+  sender.Flush();
   glFinish();
   const double milliseconds = static_cast<double>(timer.nsecsElapsed()) / 1e6;
   glDisableClientState(GL_VERTEX_ARRAY);

@@ -38,9 +38,12 @@ constexpr double FaceReachPixels = 0.0;
 constexpr double EdgeReachPixels = 0.5 + 1.0 / 16;
 
 // While the frame is still deciding, the faces found so far are sent in
-// parts of this many corners: the renderer's threads draw them while the
-// rest is decided.
-constexpr std::size_t CornersSentWhileDeciding = 4096;
+// parts, so that the renderer's threads draw them while the rest is decided.
+// The first part is small, so that they start soon after the frame does; each
+// part after it is twice as large as the one before, up to the largest, so that
+// the parts and the flushes after them stay few.
+constexpr std::size_t FirstCornersSentWhileDeciding = 256;
+constexpr std::size_t MostCornersSentWhileDeciding = 4096;
 
 // Where the current context's matrices and viewport put points of the model.
 TScreenProjection ReadProjection() {
@@ -92,14 +95,17 @@ void TBatchedPainter::ReserveFrameStorage(const TFaceBatches& batches) {
 // on, so that the renderer's threads draw them meanwhile.
 class TBatchedPainter::TFrame final : public TVisibilityWalk::TListener {
  public:
-  TFrame(TBatchedPainter& painter, const TScreenProjection& projection, bool withEdges)
+  // `start`: when the frame started deciding.
+  TFrame(TBatchedPainter& painter, const TScreenProjection& projection, bool withEdges,
+         std::chrono::steady_clock::time_point start)
       : Painter(painter),
         Batches(painter.Batches),
         Eye(projection.Eye()),
         WithEdges(withEdges),
         Overlap(static_cast<float>(
             OverlapPixels *
-            projection.UnitsPerPixelAt(projection.FarthestDepth(Batches.BoxMin, Batches.BoxMax)))) {
+            projection.UnitsPerPixelAt(projection.FarthestDepth(Batches.BoxMin, Batches.BoxMax)))),
+        Start(start) {
     for (std::vector<TVertex>& quads : Painter.VisibleQuads) quads.clear();
     Painter.VisibleLines.clear();
     Painter.QuadCornersSent = {};
@@ -108,9 +114,14 @@ class TBatchedPainter::TFrame final : public TVisibilityWalk::TListener {
   void RectangleShows(std::int32_t tile, std::int32_t rectangle) override;
   // Sends the faces gathered since they were last sent.
   void SendNewFaces();
-  void SendEdges() { SendLinesInParts(Painter.VisibleLines); }
-  // Time spent sending while the walk went on.
+  void SendEdges() {
+    Sender.SendLines(Painter.VisibleLines);
+    Sender.Flush();
+  }
+  // Time spent sending while the walk went on, and when the first part went
+  // (0 when none did).
   double SendingMilliseconds() const { return SentWhileDeciding; }
+  double FirstPartMilliseconds() const { return FirstPartSent; }
 
  private:
   // Adds the rectangle of the tile, looking along `direction`, to what the
@@ -122,9 +133,13 @@ class TBatchedPainter::TFrame final : public TVisibilityWalk::TListener {
   const TFaceBatches& Batches;
   const TVertex Eye;
   const bool WithEdges;
-  const float Overlap;                 // how far a rectangle sent reaches past its faces
+  const float Overlap;  // how far a rectangle sent reaches past its faces
+  TVertexSender Sender;
   std::size_t QuadCornersWaiting = 0;  // gathered but not yet sent, all normals
+  std::size_t NextPart = FirstCornersSentWhileDeciding;
   double SentWhileDeciding = 0.0;
+  const std::chrono::steady_clock::time_point Start;
+  double FirstPartSent = 0.0;
 };
 
 TFrameReport TBatchedPainter::Draw(const TCubeSet& cubes, TColorTriple cubeColor, bool filled) {
@@ -145,13 +160,15 @@ TFrameReport TBatchedPainter::Draw(const TCubeSet& cubes, TColorTriple cubeColor
   // Deciding: the walk, less the time its listener spent sending.
   const auto start = std::chrono::steady_clock::now();
   Mask.Clear(projection.Width(), projection.Height());
-  TFrame frame(*this, projection, !filled);
+  TFrame frame(*this, projection, !filled, start);
   const TVisibilityWalk::TView view = {
       .Projection = projection,
       .NearPlaneCuts = projection.NearPlaneCuts(Batches.BoxMin, Batches.BoxMax),
       .Reach = filled ? FaceReachPixels : EdgeReachPixels};
   Walk.Run(Batches, view, Mask, frame);
   report.DecidingMilliseconds = MillisecondsSince(start) - frame.SendingMilliseconds();
+  report.HandingOverMilliseconds = frame.SendingMilliseconds();
+  report.FirstPartMilliseconds = frame.FirstPartMilliseconds();
   for (const std::vector<TVertex>& quads : VisibleQuads)
     report.RectanglesSent += static_cast<int>(quads.size()) / 4;
   if (filled) {
@@ -177,9 +194,12 @@ void TBatchedPainter::TFrame::RectangleShows(std::int32_t tileNumber, std::int32
   QuadCornersWaiting += 4;
   // Edges are drawn over faces that are all in place, so only filled faces
   // go out early.
-  if (WithEdges || QuadCornersWaiting < CornersSentWhileDeciding) return;
+  if (WithEdges || QuadCornersWaiting < NextPart) return;
   const auto start = std::chrono::steady_clock::now();
+  if (FirstPartSent == 0.0)
+    FirstPartSent = std::chrono::duration<double, std::milli>(start - Start).count();
   SendNewFaces();
+  NextPart = std::min(2 * NextPart, MostCornersSentWhileDeciding);
   SentWhileDeciding += MillisecondsSince(start);
 }
 
@@ -243,9 +263,10 @@ void TBatchedPainter::TFrame::SendNewFaces() {
       GLfloat normal[3] = {0.0f, 0.0f, 0.0f};
       normal[axis] = static_cast<GLfloat>(direction);
       glNormal3fv(normal);
-      SendQuadsInParts(quads, sent);
+      Sender.SendQuads(quads, sent);
       sent = quads.size();
     }
   }
+  Sender.Flush();
   QuadCornersWaiting = 0;
 }

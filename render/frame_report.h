@@ -13,4 +13,9 @@ struct TFrameReport {
   int RectanglesSent = 0;
   // The batched drawing deciding what to send.
   double DecidingMilliseconds = 0.0;
+  // Handing the parts found so far to the renderer while deciding (its
+  // threads draw them meanwhile): the time that took, and when the first
+  // part went, from the start of deciding; 0 when no part went early.
+  double HandingOverMilliseconds = 0.0;
+  double FirstPartMilliseconds = 0.0;
 };

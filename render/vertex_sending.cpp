@@ -7,21 +7,22 @@
 
 namespace {
 
-// The software renderer holds on to what every draw call sends until it next
-// flushes, and keeps that storage for later frames: sent in one go, the
-// rectangles and edges of the largest sponge raised the viewer's peak memory
-// by about 12 MB. Parts of this many vertices (whole quads and whole lines,
-// in the same order) bound that at no measurable cost in time.
-constexpr std::size_t VerticesPerDrawCall = 8192;
+// The software renderer keeps the storage of what it holds for later frames:
+// sent in one go, the rectangles and edges of the largest sponge raised the
+// viewer's peak memory by about 12 MB. Flushing after at most this many
+// vertices (whole quads and whole lines, in the same order) bounds that at no
+// measurable cost in time.
+constexpr std::size_t VerticesPerFlush = 8192;
 
-// The corners of the quads of a part, from its first, as two triangles each:
-// the software renderer draws indexed triangles with less work than quads.
-using TQuadTriangles = std::array<GLushort, VerticesPerDrawCall / 4 * 6>;
+// The corners of the quads of a draw call, from its first, as two triangles
+// each: the software renderer draws indexed triangles with less work than
+// quads.
+using TQuadTriangles = std::array<GLushort, VerticesPerFlush / 4 * 6>;
 const TQuadTriangles& QuadTriangles() {
   static const TQuadTriangles indices = [] {
     constexpr int Corners[6] = {0, 1, 2, 0, 2, 3};
     TQuadTriangles made{};
-    for (std::size_t quad = 0; quad < VerticesPerDrawCall / 4; ++quad)
+    for (std::size_t quad = 0; quad < VerticesPerFlush / 4; ++quad)
       for (int i = 0; i < 6; ++i) made[quad * 6 + i] = static_cast<GLushort>(quad * 4 + Corners[i]);
     return made;
   }();
@@ -30,21 +31,39 @@ const TQuadTriangles& QuadTriangles() {
 
 }  // namespace
 
-void SendQuadsInParts(const std::vector<TVertex>& corners, std::size_t first) {
-  for (; first < corners.size(); first += VerticesPerDrawCall) {
+std::size_t TVertexSender::NextDraw(std::size_t left, std::size_t unit) {
+  // Up to the bound, so that a flush comes after whole parts of it.
+  std::size_t room = (VerticesPerFlush - Held) / unit * unit;
+  if (room == 0) {
+    Flush();
+    room = VerticesPerFlush;
+  }
+  const std::size_t count = std::min(room, left);
+  Held += count;
+  return count;
+}
+
+void TVertexSender::SendQuads(const std::vector<TVertex>& corners, std::size_t first) {
+  while (first < corners.size()) {
+    const std::size_t count = NextDraw(corners.size() - first, 4);
     glVertexPointer(3, GL_FLOAT, 0, corners.data() + first);
-    const std::size_t count = std::min(VerticesPerDrawCall, corners.size() - first);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count / 4 * 6), GL_UNSIGNED_SHORT,
                    QuadTriangles().data());
-    glFlush();
+    first += count;
   }
 }
 
-void SendLinesInParts(const std::vector<TVertex>& ends) {
+void TVertexSender::SendLines(const std::vector<TVertex>& ends) {
   glVertexPointer(3, GL_FLOAT, 0, ends.data());
-  for (std::size_t first = 0; first < ends.size(); first += VerticesPerDrawCall) {
-    glDrawArrays(GL_LINES, static_cast<GLint>(first),
-                 static_cast<GLsizei>(std::min(VerticesPerDrawCall, ends.size() - first)));
-    glFlush();
+  for (std::size_t first = 0; first < ends.size();) {
+    const std::size_t count = NextDraw(ends.size() - first, 2);
+    glDrawArrays(GL_LINES, static_cast<GLint>(first), static_cast<GLsizei>(count));
+    first += count;
   }
+}
+
+void TVertexSender::Flush() {
+  if (Held == 0) return;
+  glFlush();
+  Held = 0;
 }

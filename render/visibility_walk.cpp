@@ -160,7 +160,10 @@ class TVisibilityWalk::TRun {
 
 void TVisibilityWalk::Prepare(const TFaceBatches& batches) {
   Sent.assign((batches.Rectangles.size() + 63) / 64, 0);
-  for (int axis = 0; axis < 3; ++axis) LineClip[axis].resize(batches.GridLines[axis].size());
+  for (int axis = 0; axis < 3; ++axis) {
+    LineClip[axis].resize(batches.GridLines[axis].size());
+    SideSeen[axis].resize(batches.GridLines[axis].size());
+  }
   BlockFilled.clear();
   const TCell& cells = batches.CellsPerAxis;
   TopLevel = 1;
@@ -192,8 +195,11 @@ void TVisibilityWalk::Prepare(const TFaceBatches& batches) {
 void TVisibilityWalk::Run(const TFaceBatches& batches, const TView& view, TCoverageMask& mask,
                           TListener& listener) {
   std::fill(Sent.begin(), Sent.end(), 0);
+  const TVertex& eye = view.Projection.Eye();
   for (int axis = 0; axis < 3; ++axis) {
     const std::vector<float>& lines = batches.GridLines[axis];
+    for (std::size_t cell = 0; cell + 1 < lines.size(); ++cell)
+      SideSeen[axis][cell] = eye[axis] < lines[cell] ? -1 : eye[axis] > lines[cell + 1] ? 1 : 0;
     for (std::size_t line = 0; line < lines.size(); ++line) {
       LineClip[axis][line] = view.Projection.ClipTerm(axis, lines[line]);
       if (axis == 0)
@@ -230,15 +236,19 @@ void TVisibilityWalk::TRun::VisitBlock(int level, const TCell& first) {
     PointsFirst = first;
     PointsProjected = 0;
   }
-  for (const std::uint8_t part : PartOrders()[classes]) {
+  const TPartOrder& order = PartOrders()[classes];
+  if (cells) {
+    for (const std::uint8_t part : order)
+      if (cells->Filled & std::uint32_t{1} << part)
+        VisitCell({first[0] + part / 9, first[1] + part / 3 % 3, first[2] + part % 3},
+                  cells->CellNumber(part));
+    return;
+  }
+  for (const std::uint8_t part : order) {
     const TCell partFirst = {first[0] + part / 9 * partSide, first[1] + part / 3 % 3 * partSide,
                              first[2] + part % 3 * partSide};
-    if (cells) {
-      if (cells->Filled & std::uint32_t{1} << part) VisitCell(partFirst, cells->CellNumber(part));
-    } else if (partFirst[0] < gridCells[0] && partFirst[1] < gridCells[1] &&
-               partFirst[2] < gridCells[2]) {
+    if (partFirst[0] < gridCells[0] && partFirst[1] < gridCells[1] && partFirst[2] < gridCells[2])
       VisitBlock(level - 1, partFirst);
-    }
   }
 }
 
@@ -270,13 +280,9 @@ inline bool TVisibilityWalk::TRun::FacesThatCanShow(const TCell& cell, int numbe
                                                     TCellFaces& faces) const {
   // A face between two cubes shows only from inside the front one, where the
   // near plane cuts it open; most cells have no face that can show at all.
-  const TVertex& eye = Projection.Eye();
   bool any = false;
   for (int axis = 0; axis < 3; ++axis) {
-    const std::vector<float>& lines = Batches.GridLines[axis];
-    const int direction = eye[axis] < lines[cell[axis]]       ? -1
-                          : eye[axis] > lines[cell[axis] + 1] ? 1
-                                                              : 0;
+    const int direction = Walk.SideSeen[axis][cell[axis]];
     if (direction == 0) continue;
     const bool open = Batches.OpenFaces[number] & 1 << TFaceBatches::FaceIndex(axis, direction);
     if (!open) {

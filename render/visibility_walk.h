@@ -66,8 +66,11 @@ class TVisibilityWalk {
   std::vector<TCell> BlocksPerAxis;
   int TopLevel = 0;
   // Storage each run fills, kept from run to run so that runs never
-  // allocate: a bit per rectangle, set once it is sent, and what each grid
-  // line adds to the clip coordinates of the points on it.
+  // allocate: a bit per rectangle, set once it is sent; what each grid line
+  // adds to the clip coordinates of the points on it; and per axis and cell
+  // number along it, the side of the cells there that the eye sees (+1 or -1
+  // along the axis, 0 when it lies between their two sides).
   std::vector<std::uint64_t> Sent;
   std::array<std::vector<TScreenProjection::TClip>, 3> LineClip;
+  std::array<std::vector<std::int8_t>, 3> SideSeen;
 };
