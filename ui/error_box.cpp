@@ -59,11 +59,30 @@ QString ErrorMessage(const std::exception& error) {
   return QString::fromUtf8(error.what());
 }
 
+namespace {
+
+// How long a reported box whose room cannot be held waits before it looks again.
+constexpr int BoxRoomRetryMilliseconds = 250;
+
+// A box opened with no memory to make its window in crashes the program. Where
+// its room could not be held again since the last box closed (memory ran short
+// meanwhile and stayed so), the box waits until the room can be held; the
+// user's commands are dropped meanwhile, as while it shows.
+void ShowReportedBox(const QString& message) {
+  if (!HoldErrorBoxRoom()) {
+    QTimer::singleShot(BoxRoomRetryMilliseconds, qApp, [message] { ShowReportedBox(message); });
+    return;
+  }
+  ShowErrorBox(message);
+}
+
+}  // namespace
+
 void ReportError(const std::exception& error) {
   if (BoxPending) return;
   BoxPending = true;
   const QString message = ErrorMessage(error);
-  QTimer::singleShot(0, qApp, [message] { ShowErrorBox(message); });
+  QTimer::singleShot(0, qApp, [message] { ShowReportedBox(message); });
 }
 
 bool ErrorBoxPending() { return BoxPending; }
