@@ -13,7 +13,6 @@
 #include "gl_view.h"
 #include "main_menu_bar.h"
 #include "memory_figures.h"
-#include "outer_frame_keeper.h"
 #include "unit2.h"
 #include "view_setup.h"
 #include "virtual_key.h"
@@ -35,8 +34,8 @@ void ResetWindowState() {
 
 namespace {
 
-const QPoint OuterPosition(37, 5);
-const QSize OuterSize(948, 728);
+// The outer frame, decoration included.
+const QRect OuterFrame(37, 5, 948, 728);
 
 constexpr long double ZoomStep = 1.01L;
 // Eighths of a degree of wheel turn per zoom step: ten steps to a notch.
@@ -72,9 +71,7 @@ TFrmGL::TFrmGL() {
   CubeColor = {1.0f, 0.0f, 0.0f};
   TiltAngle = 70.0f;
 
-  move(OuterPosition);
-  resize(OuterSize);
-  new TOuterFrameKeeper(*this, OuterPosition, OuterSize);
+  WindowSystem::KeepOuterFrame(*this, OuterFrame);
 
   Form2 = new TForm2(*this);
   connect(Form2, &TForm2::DisplayModeChosen, this, &TFrmGL::ShowDisplayMode);
@@ -262,8 +259,7 @@ void TFrmGL::N8Click() {
   View->LendFrameRoom();
   Form2->show();
   Form2->raise();
-  // A Wayland compositor gives the keyboard to the dialog as it maps.
-  if (ProgramActivatesWindows()) Form2->activateWindow();
+  WindowSystem::GiveKeyboard(*Form2);
   View->FrameRoomHeld();
 }
 
