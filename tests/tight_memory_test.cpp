@@ -16,6 +16,7 @@
 #include <functional>
 #include <optional>
 
+#include "program_launch.h"
 #include "x11_input.h"
 #include "x11_requests.h"
 #include "x11_window.h"
@@ -59,17 +60,14 @@ class TProgram {
  public:
   TProgram(const QString& display, std::optional<qint64> limitBytes)
       : Display(display), Windows(display) {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("DISPLAY", display);
-    environment.remove("QT_QPA_PLATFORM");
-    Process.setProcessEnvironment(environment);
+    TProgramLaunch launch{.Program = ZELVRA_PROGRAM,
+                          .Settings = {"DISPLAY=" + display, "-QT_QPA_PLATFORM"}};
     if (limitBytes)
-      Process.setChildProcessModifier([bytes = *limitBytes] {
+      launch.InChild = [bytes = *limitBytes] {
         const rlimit limit{static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
         setrlimit(RLIMIT_AS, &limit);
-      });
-    Process.start(ZELVRA_PROGRAM, QStringList());
-    Process.waitForStarted();
+      };
+    StartProgram(Process, launch);
   }
   ~TProgram() {
     Process.kill();
