@@ -100,6 +100,20 @@ class CommandsTest : public QObject {
     }
   }
 
+  // The menus that open from the bar are drawn in the bar's font, the form's.
+  void menusUseTheMenuBarsFont() {
+    const auto window = ShowNewWindow();
+    const QFontInfo bar(window->menuBar()->font());
+    QCOMPARE(bar.pixelSize(), 11);
+    for (const char* submenu : {"N2", "N5"}) {
+      QMenu* menu = window->findChild<QAction*>(submenu)->menu();
+      QVERIFY(menu != nullptr);
+      const QFontInfo shown(menu->font());
+      QCOMPARE(shown.family(), bar.family());
+      QCOMPARE(shown.pixelSize(), bar.pixelSize());
+    }
+  }
+
   void resetAndRefineBuildTheSponge() {
     const auto window = ShowNewWindow();
     TriggerMenuItem(*window, "N1");

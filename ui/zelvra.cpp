@@ -100,6 +100,9 @@ void TFrmGL::CreateMainMenu() {
 
   AddCommand(MainMenu1, "N8", "Форма выдачи", &TFrmGL::N8Click);
   AddCommand(MainMenu1, "Zelvra1", "Zelvra", &TFrmGL::Zelvra1Click);
+  // The menus open as windows of their own, which take no font from the
+  // window they belong to: they are given the bar's.
+  for (QMenu* menu : {colourMenu, sizeMenu}) menu->setFont(font());
 
   // F10 reaches the menu bar as well as Alt, as desktop users expect.
   auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
