@@ -1,7 +1,6 @@
 #include "frame_keeper.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QTimer>
 #include <QWidget>
 #include <utility>
@@ -10,14 +9,6 @@
 #include "x11_manager.h"
 
 namespace WindowSystem {
-
-namespace {
-
-// Long enough for a manager on a loaded machine to answer, short enough not to
-// be seen: past it the window maps with the frame it will learn later.
-constexpr int AnswerMilliseconds = 500;
-
-}  // namespace
 
 TFrameKeeper::TFrameKeeper(QWidget& window, TFrameFit::TWantedFrame wanted, TFrameFit::TSize size,
                            std::function<TDecoration()> decoration)
@@ -36,29 +27,10 @@ TFrameKeeper::~TFrameKeeper() { QCoreApplication::instance()->removeNativeEventF
 // so that the moves, paints and activations that come with the manager's
 // framing meet it; the fit itself waits for Qt's own handling of the event.
 bool TFrameKeeper::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
-  if (X11::IsFrameChange(eventType, message, Window)) {
-    Decoration = ReadDecoration();
-    QTimer::singleShot(0, this, [this] { Follow(TWindowNews::FrameChanged); });
-    if (AwaitedNews) AwaitedNews();
-  } else if (AwaitedNews && X11::IsHoldingChange(eventType, message, Window)) {
-    AwaitedNews();
-  }
+  if (!X11::IsFrameChange(eventType, message, Window)) return false;
+  Decoration = ReadDecoration();
+  QTimer::singleShot(0, this, [this] { Follow(TWindowNews::FrameChanged); });
   return false;
-}
-
-// Nothing else may happen to the window meanwhile, as nothing happens to it
-// between its Show event and its map: the wait runs the event loop, so that
-// the manager's answer can arrive, but holds the user's input back until it
-// is over. The answer is looked for only when the manager has told something.
-void TFrameKeeper::AwaitManager(const std::function<bool()>& answered) {
-  if (answered()) return;
-  QEventLoop wait;
-  AwaitedNews = [&] {
-    if (answered()) wait.quit();
-  };
-  QTimer::singleShot(AnswerMilliseconds, &wait, &QEventLoop::quit);
-  wait.exec(QEventLoop::ExcludeUserInputEvents);
-  AwaitedNews = nullptr;
 }
 
 bool TFrameKeeper::eventFilter(QObject* watched, QEvent* event) {
@@ -66,12 +38,10 @@ bool TFrameKeeper::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
     case QEvent::Show:
       // Sent before the window is mapped: the manager can still be asked for
-      // the frame it will give it, so that the first map brings the frame to
-      // its place.
-      if (!Fit.Fitted() && X11::AskFrameBeforeMap(Window))
-        AwaitManager([this] { return X11::FramePublished(Window); });
+      // the frame it will give it.
+      if (!Fit.Fitted()) X11::AskFrameBeforeMap(Window);
       if (const std::optional<TFit> stand = Fit.ShownAgain()) {
-        AwaitManager([this] { return X11::ManagerLetGo(Window); });
+        X11::AwaitWithdrawal(Window);
         // Placing it sends moves and resizes at once, which must meet what
         // decorates the window now, not what did when it was hidden.
         Decoration = ReadDecoration();

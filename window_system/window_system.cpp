@@ -25,7 +25,7 @@ QMarginsF QtFrame(const QWidget& window) {
 }
 
 QMarginsF FrameOf(const QWidget& window) {
-  return X11::Connected() ? X11::ManagerFrame(window) : QtFrame(window);
+  return X11::Connected() ? X11::PublishedFrame(window) : QtFrame(window);
 }
 
 // Title bars draw the title in the program's font, bold.

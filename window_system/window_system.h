@@ -41,11 +41,6 @@ void GiveKeyboard(QWidget& window);
 // Gives the keyboard back to the shown top-level `window` after a window of
 // it that had the keyboard was hidden: managers and compositors may leave it
 // nowhere, or with another program, and the user typing on expects it there.
-// On X the window is activated as Qt does it; and where the server's keyboard
-// never left it (mutter keeps it in the main window while Qt takes a dialog
-// for the active one), Qt is sent the focus event the server would have sent:
-// the server sends none, activating an active window changes nothing, and
-// without it Qt goes on sending keys to the hidden dialog.
 void GiveKeyboardBack(QWidget& window);
 
 // True when a window-system plug-in of Qt's is Wayland's: "wayland" or one of

@@ -2,7 +2,9 @@
 
 #include <xcb/xcb.h>
 
+#include <QDeadlineTimer>
 #include <QGuiApplication>
+#include <QThread>
 #include <QWidget>
 #include <algorithm>
 #include <cstdlib>
@@ -15,6 +17,10 @@
 namespace WindowSystem::X11 {
 
 namespace {
+
+// Long enough for a manager on a loaded machine to answer, short enough not to
+// be seen: past it the window maps with the frame it will learn later.
+constexpr int AnswerMilliseconds = 500;
 
 xcb_connection_t* QtXConnection() {
   const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
@@ -98,7 +104,7 @@ QString WindowManagerName(xcb_connection_t* connection) {
 
 bool Connected() { return QtXConnection() != nullptr; }
 
-QMarginsF ManagerFrame(const QWidget& window) {
+QMarginsF PublishedFrame(const QWidget& window) {
   xcb_connection_t* const connection = QtXConnection();
   const xcb_window_t id = QtXWindow(window);
   if (connection == nullptr || id == XCB_WINDOW_NONE) return {};
@@ -132,12 +138,11 @@ TTitleBarKind ManagerTitleBar() {
   return TTitleBarKind::CentredOnBar;
 }
 
-bool AskFrameBeforeMap(const QWidget& window) {
+void AskFrameBeforeMap(const QWidget& window) {
   xcb_connection_t* const connection = QtXConnection();
   const xcb_window_t id = QtXWindow(window);
-  if (connection == nullptr || id == XCB_WINDOW_NONE) return false;
-  if (!PublishedExtents(connection, id).empty() || !ManagerAnswersFrameRequests(connection))
-    return false;
+  if (connection == nullptr || id == XCB_WINDOW_NONE) return;
+  if (!PublishedExtents(connection, id).empty() || !ManagerAnswersFrameRequests(connection)) return;
   xcb_client_message_event_t request{};
   request.response_type = XCB_CLIENT_MESSAGE;
   request.format = 32;
@@ -147,27 +152,26 @@ bool AskFrameBeforeMap(const QWidget& window) {
                  XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                  reinterpret_cast<const char*>(&request));
   xcb_flush(connection);
-  return true;
+  const QDeadlineTimer deadline(AnswerMilliseconds);
+  while (PublishedExtents(connection, id).empty() && !deadline.hasExpired()) QThread::msleep(2);
 }
 
-bool FramePublished(const QWidget& window) {
+void AwaitWithdrawal(const QWidget& window) {
   xcb_connection_t* const connection = QtXConnection();
   const xcb_window_t id = QtXWindow(window);
-  return connection != nullptr && id != XCB_WINDOW_NONE &&
-         !PublishedExtents(connection, id).empty();
-}
-
-bool ManagerLetGo(const QWidget& window) {
-  xcb_connection_t* const connection = QtXConnection();
-  const xcb_window_t id = QtXWindow(window);
-  if (connection == nullptr || id == XCB_WINDOW_NONE) return true;
+  if (connection == nullptr || id == XCB_WINDOW_NONE) return;
+  const xcb_window_t root = RootWindow(connection);
   const xcb_atom_t state = AtomNamed(connection, "WM_STATE");
-  constexpr uint32_t Withdrawn = 0;
-  const std::vector<uint32_t> items = PropertyItems(connection, id, state, state);
-  if (!items.empty() && items[0] != Withdrawn) return false;
-  const std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(
-      xcb_query_tree_reply(connection, xcb_query_tree(connection, id), nullptr), &std::free);
-  return tree == nullptr || tree->parent == RootWindow(connection);
+  const auto released = [&] {
+    constexpr uint32_t Withdrawn = 0;
+    const std::vector<uint32_t> items = PropertyItems(connection, id, state, state);
+    if (!items.empty() && items[0] != Withdrawn) return false;
+    const std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(
+        xcb_query_tree_reply(connection, xcb_query_tree(connection, id), nullptr), &std::free);
+    return tree == nullptr || tree->parent == root;
+  };
+  const QDeadlineTimer deadline(AnswerMilliseconds);
+  while (!released() && !deadline.hasExpired()) QThread::msleep(2);
 }
 
 void PlaceOnServer(const QWidget& window, QPointF place) {
@@ -191,27 +195,6 @@ bool IsFrameChange(const QByteArray& eventType, void* message, const QWidget& wi
   static const xcb_atom_t frameExtents = AtomNamed(connection, "_NET_FRAME_EXTENTS");
   static const xcb_atom_t allowedActions = AtomNamed(connection, "_NET_WM_ALLOWED_ACTIONS");
   return change->atom == frameExtents || change->atom == allowedActions;
-}
-
-bool IsHoldingChange(const QByteArray& eventType, void* message, const QWidget& window) {
-  if (eventType != "xcb_generic_event_t") return false;
-  xcb_connection_t* const connection = QtXConnection();
-  if (connection == nullptr) return false;
-  const xcb_window_t id = QtXWindow(window);
-  const auto* event = static_cast<const xcb_generic_event_t*>(message);
-  switch (event->response_type & ~0x80) {
-    case XCB_PROPERTY_NOTIFY: {
-      const auto* change = static_cast<const xcb_property_notify_event_t*>(message);
-      static const xcb_atom_t state = AtomNamed(connection, "WM_STATE");
-      return change->window == id && change->atom == state;
-    }
-    case XCB_REPARENT_NOTIFY:
-      return static_cast<const xcb_reparent_notify_event_t*>(message)->window == id;
-    case XCB_UNMAP_NOTIFY:
-      return static_cast<const xcb_unmap_notify_event_t*>(message)->window == id;
-    default:
-      return false;
-  }
 }
 
 void NoteKeyboardOnServer(const QWidget& window) {

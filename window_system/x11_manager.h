@@ -25,7 +25,7 @@ bool Connected();
 // frame the server has: Qt's own idea of it is a guess from the window's
 // parent at some moment, and during a reparenting it can be far off (a 1 x 1
 // parent gives margins of minus the window's size).
-QMarginsF ManagerFrame(const QWidget& window);
+QMarginsF PublishedFrame(const QWidget& window);
 
 // How many buttons the manager's title bar shows beside the title of the
 // shown `window` (TitleBarButtons, from _NET_WM_ALLOWED_ACTIONS); 0 where
@@ -36,20 +36,17 @@ int TitleBarButtonsShown(const QWidget& window);
 TTitleBarKind ManagerTitleBar();
 
 // Before `window` is first mapped, asks the manager for the frame it will
-// give it (_NET_REQUEST_FRAME_EXTENTS), where the manager offers that and has
-// not published it yet; true when it was asked. Its answer comes as a
-// change of the frame (IsFrameChange).
-bool AskFrameBeforeMap(const QWidget& window);
+// give it (_NET_REQUEST_FRAME_EXTENTS), where the manager offers that, and
+// waits a short while for the answer, so that the first map already brings
+// the frame to its place.
+void AskFrameBeforeMap(const QWidget& window);
 
-// True once the manager has published a frame on `window`.
-bool FramePublished(const QWidget& window);
-
-// True once the manager has let go of the hidden `window`: removed its state
-// or marked it withdrawn (WM_STATE), and put it back on the root window. A
-// window mapped again before that meets a manager still holding it: the
-// manager may then map it unframed while handing it back, or apply a place
-// it was asked for earlier after the new one.
-bool ManagerLetGo(const QWidget& window);
+// Once `window` has been hidden, waits a short while until the manager has
+// let go of it: removed its state or marked it withdrawn, and put it back on
+// the root window. A window mapped again before that meets a manager still
+// holding it: the manager may then map it unframed while handing it back, or
+// apply a place it was asked for earlier after the new one.
+void AwaitWithdrawal(const QWidget& window);
 
 // Puts the client area of `window` with its corner at `place`
 // (device-independent pixels) to the device pixel. The server is told
@@ -64,11 +61,6 @@ void PlaceOnServer(const QWidget& window, QPointF place);
 // event filter) tells that the manager has published a new frame for
 // `window`, or new allowed actions, which change the buttons in the frame.
 bool IsFrameChange(const QByteArray& eventType, void* message, const QWidget& window);
-
-// True when the native event `message` of type `eventType` may tell that
-// the manager lets go of `window`: its WM_STATE changes, or it is reparented
-// or unmapped.
-bool IsHoldingChange(const QByteArray& eventType, void* message, const QWidget& window);
 
 // Makes sure Qt knows that the shown top-level `window` has the keyboard when
 // the server has it there, by sending it the FocusIn event the server would
