@@ -5,8 +5,8 @@
 #include <QStringList>
 
 #include "start_up_report.h"
+#include "window_system.h"
 #include "window_system_choice.h"
-#include "window_system_kind.h"
 
 namespace {
 
@@ -60,7 +60,7 @@ QString NoCompositorProblem() {
 QString NoDisplayProblem() {
   QStringList problems;
   for (const QString& platform : PlatformsTried()) {
-    if (!IsWaylandPlatform(platform)) {
+    if (!WindowSystem::IsWaylandPlatform(platform)) {
       problems << NoXDisplayProblem();
     } else if (!WaylandPluginInstalled()) {
       // With an X display to fall back on, the missing plug-in only matters

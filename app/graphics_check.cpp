@@ -9,7 +9,7 @@
 
 #include "display_problem.h"
 #include "start_up_report.h"
-#include "window_system_kind.h"
+#include "window_system.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ constexpr int TrueColourDepth = 15;
 
 // The setting most likely to have kept OpenGL from starting, and what to do.
 QString OpenGlAdvice() {
-  const bool wayland = OnWayland();
+  const bool wayland = WindowSystem::OnWayland();
   const QString integration = qEnvironmentVariable("QT_XCB_GL_INTEGRATION");
   if (!wayland && !integration.isEmpty())
     return QString("Check QT_XCB_GL_INTEGRATION (now %1): unset it to let Qt use GLX.")

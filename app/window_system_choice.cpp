@@ -1,7 +1,7 @@
 #include "window_system_choice.h"
 
 #include "start_up_report.h"
-#include "window_system_kind.h"
+#include "window_system.h"
 
 namespace {
 
@@ -9,7 +9,7 @@ namespace {
 // draws into memory, a framebuffer nobody may be looking at, or a network
 // port, and a window there would keep the program running unseen.
 bool ShowsWindows(const QString& platform) {
-  return platform == "xcb" || IsWaylandPlatform(platform);
+  return platform == "xcb" || WindowSystem::IsWaylandPlatform(platform);
 }
 
 bool WaylandSessionRunning() { return !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"); }

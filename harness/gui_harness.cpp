@@ -12,9 +12,8 @@
 #include "cube_list.h"
 #include "error_box.h"
 #include "unit2.h"
-#include "window_frame.h"
 #include "window_system.h"
-#include "window_system_kind.h"
+#include "x11_window.h"
 
 void ResetStartState() {
   ClearCubeList();
@@ -127,6 +126,14 @@ double DifferingPixelShare(const QImage& a, const QImage& b, int tolerance) {
 void ShowAndWait(TFrmGL& form) {
   form.show();
   QVERIFY(QTest::qWaitForWindowExposed(&form, WindowWaitMilliseconds));
+  // A manager may frame the window only after it is on screen, and the window
+  // is fitted to the frame then: its drawing area takes its final size, and
+  // the view is set up anew, only after that, as a person starting the
+  // program sees it settle before acting.
+  if (WindowManagerRequested()) {
+    QVERIFY(WaitForFrame(form));
+    static_cast<void>(QTest::qWaitFor([&] { return FrameOnScreen(form) == MainWindowFrame; }));
+  }
   QVERIFY(WaitForViewSetUp(form));
 }
 
@@ -182,17 +189,16 @@ unsigned ContextError(TFrmGL& form) {
 
 bool WaitForFrame(QWidget& window) {
   if (!WindowManagerRequested()) return true;
-  return QTest::qWaitFor([&] { return !WindowFrameMargins(window).isNull(); },
-                         WindowWaitMilliseconds);
+  return QTest::qWaitFor([&] { return !PublishedFrame(window).empty(); }, WindowWaitMilliseconds);
 }
 
 QRect ExpectedOuterFrame(const QWidget& window, const QRect& designed) {
-  if (ProgramPlacesWindows()) return designed;
+  if (WindowSystem::ProgramPlacesWindows()) return designed;
   return QRect(window.frameGeometry().topLeft(), designed.size());
 }
 
 bool WaitForKeyboard(QWidget& window) {
-  if (ProgramActivatesWindows()) window.activateWindow();
+  if (WindowSystem::ProgramActivatesWindows()) window.activateWindow();
   // The window counts as active as soon as its drawing area's surface has the
   // keyboard, but keys and shortcuts go to the application's active window,
   // which on Wayland is set a moment later.
@@ -202,7 +208,7 @@ bool WaitForKeyboard(QWidget& window) {
 }
 
 bool OnRequestedWindowSystem() {
-  if (!CompositorRequested() || OnWayland()) return true;
+  if (!CompositorRequested() || WindowSystem::OnWayland()) return true;
   std::fprintf(stderr, "asked to run under a Wayland compositor, but runs on %s\n",
                qPrintable(QGuiApplication::platformName()));
   return false;

@@ -79,7 +79,12 @@ QImage PictureOf(TFrmGL& form, TCubeDrawing drawing, const TSceneView& view);
 // than `tolerance` between two pictures of one size.
 double DifferingPixelShare(const QImage& a, const QImage& b, int tolerance);
 
-// Shows the window and waits until it is on screen and its view is set up
+// The main window's outer frame, decoration included, where the program
+// places its windows.
+inline const QRect MainWindowFrame(37, 5, 948, 728);
+
+// Shows the window and waits until it is on screen, framed by the window
+// manager where there is one and fitted to that frame, and its view is set up
 // for the size it has there.
 void ShowAndWait(TFrmGL& form);
 

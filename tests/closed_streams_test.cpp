@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QTest>
 
+#include "program_launch.h"
 #include "x11_requests.h"
 #include "x_server.h"
 
@@ -50,30 +51,20 @@ class ClosedStreamsTest : public QObject {
     QFETCH(QByteArray, window);
     QFETCH(int, exitCode);
 
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("DISPLAY", Server.Display);
-    environment.remove("QT_QPA_PLATFORM");
-    for (const QString& setting : settings) {
-      if (setting.startsWith('-')) {
-        environment.remove(setting.mid(1));
-      } else {
-        environment.insert(setting.section('=', 0, 0), setting.section('=', 1));
-      }
-    }
-
     QProcess program;
-    program.setProcessEnvironment(environment);
-    program.setChildProcessModifier([closed, deadPipe] {
-      for (const int descriptor : closed) ::close(descriptor);
-      int ends[2];
-      if (deadPipe && ::pipe(ends) == 0) {
-        ::close(ends[0]);
-        ::dup2(ends[1], 2);
-        ::close(ends[1]);
-      }
-    });
-    program.start(ZELVRA_PROGRAM, QStringList());
-    QVERIFY(program.waitForStarted());
+    QVERIFY(StartProgram(
+        program,
+        {.Program = ZELVRA_PROGRAM,
+         .Settings = QStringList{"DISPLAY=" + Server.Display, "-QT_QPA_PLATFORM"} + settings,
+         .InChild = [closed, deadPipe] {
+           for (const int descriptor : closed) ::close(descriptor);
+           int ends[2];
+           if (deadPipe && ::pipe(ends) == 0) {
+             ::close(ends[0]);
+             ::dup2(ends[1], 2);
+             ::close(ends[1]);
+           }
+         }}));
 
     const TXConnection windows(Server.Display);
     QVERIFY(windows.Connected());

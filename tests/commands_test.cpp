@@ -100,6 +100,20 @@ class CommandsTest : public QObject {
     }
   }
 
+  // The menus that open from the bar are drawn in the bar's font, the form's.
+  void menusUseTheMenuBarsFont() {
+    const auto window = ShowNewWindow();
+    const QFontInfo bar(window->menuBar()->font());
+    QCOMPARE(bar.pixelSize(), 11);
+    for (const char* submenu : {"N2", "N5"}) {
+      QMenu* menu = window->findChild<QAction*>(submenu)->menu();
+      QVERIFY(menu != nullptr);
+      const QFontInfo shown(menu->font());
+      QCOMPARE(shown.family(), bar.family());
+      QCOMPARE(shown.pixelSize(), bar.pixelSize());
+    }
+  }
+
   void resetAndRefineBuildTheSponge() {
     const auto window = ShowNewWindow();
     TriggerMenuItem(*window, "N1");
@@ -177,7 +191,7 @@ class CommandsTest : public QObject {
   // Keys typed while the drawing area, a native window of its own, has the
   // focus reach the window's commands.
   void focusedWindowTakesKeys() {
-    if (!ProgramActivatesWindows()) QSKIP(DrawingAreaKeyboardOnlyOnX);
+    if (!WindowSystem::ProgramActivatesWindows()) QSKIP(DrawingAreaKeyboardOnlyOnX);
     const auto window = ShowNewWindow();
     QVERIFY(FocusDrawingArea(*window));
     QWindow* focused = window->SceneView();
@@ -248,7 +262,8 @@ class CommandsTest : public QObject {
   void menuBarReachableByKey() {
     QFETCH(int, key);
     QFETCH(bool, fromDrawingArea);
-    if (fromDrawingArea && !ProgramActivatesWindows()) QSKIP(DrawingAreaKeyboardOnlyOnX);
+    if (fromDrawingArea && !WindowSystem::ProgramActivatesWindows())
+      QSKIP(DrawingAreaKeyboardOnlyOnX);
     const auto window = ShowNewWindow();
     QVERIFY(WaitForKeyboard(*window));
     if (fromDrawingArea) {
@@ -308,7 +323,8 @@ class CommandsTest : public QObject {
     QFETCH(QList<int>, keysInBar);
     QFETCH(int, cubes);
     QFETCH(double, scale);
-    if (fromDrawingArea && !ProgramActivatesWindows()) QSKIP(DrawingAreaKeyboardOnlyOnX);
+    if (fromDrawingArea && !WindowSystem::ProgramActivatesWindows())
+      QSKIP(DrawingAreaKeyboardOnlyOnX);
     const auto window = ShowNewWindow();
     QVERIFY(WaitForKeyboard(*window));
     if (fromDrawingArea) QVERIFY(FocusDrawingArea(*window));
@@ -424,7 +440,7 @@ class CommandsTest : public QObject {
       parent = box->parentWidget();
       // As the user sees it, once the manager (if any) has framed it.
       // Only X lets a program place its windows and read back their place.
-      if (ProgramPlacesWindows() && WaitForFrame(*box))
+      if (WindowSystem::ProgramPlacesWindows() && WaitForFrame(*box))
         boxFrame = SettledFrameOnScreen(*box, CentredOver(*box, *window));
       box->button(QMessageBox::Ok)->click();
       answered = true;
@@ -438,7 +454,7 @@ class CommandsTest : public QObject {
     // A child of the main window, its outer frame centred over the main
     // window's on the screen.
     QCOMPARE(parent, window.get());
-    if (ProgramPlacesWindows()) {
+    if (WindowSystem::ProgramPlacesWindows()) {
       QVERIFY(!boxFrame.isNull());
       QCOMPARE(boxFrame.center(), FrameOnScreen(*window).center());
     }
@@ -454,7 +470,7 @@ class CommandsTest : public QObject {
   // Centred over a main window larger than the screen, the box would open out
   // of sight and block the program; it opens on the screen instead.
   void errorBoxOverHugeWindowStaysOnScreen() {
-    if (!ProgramPlacesWindows()) QSKIP("only X lets a program place its windows");
+    if (!WindowSystem::ProgramPlacesWindows()) QSKIP("only X lets a program place its windows");
     const auto window = ShowNewWindow();
     const QRect screen = window->screen()->geometry();
     window->resize(screen.width() * 3, screen.height() * 3);

@@ -13,7 +13,6 @@
 #include "cube_list.h"
 #include "gui_harness.h"
 #include "unit2.h"
-#include "window_frame.h"
 #include "window_system.h"
 #include "x11_window.h"
 
@@ -21,31 +20,40 @@ namespace {
 
 const QColor UnlitRed(255, 0, 0);
 
-// The dialog's outer frame, decoration included, every time it is shown; on
-// Wayland, where the compositor places it, its size.
-const QRect DialogFrame(496, 185, 141, 171);
+// The dialog's outer frame, decoration included, every time it is shown: 141 x
+// 171 at (496, 185), wider where a title bar would not show the whole title
+// "Form2" in 141 pixels, as measured on each: under openbox, which centres the
+// title on the whole bar between an icon and three buttons, and under KWin
+// with Breeze (its icon, maximise and close buttons); on Wayland, where the
+// compositor places the dialog and Qt draws the title bar, with three buttons
+// on its right whatever the window's flags, only its size. dialogTitleIsReadable
+// checks on X that these widths show the title whole.
+const QPoint DialogCorner(496, 185);
+const QSize DesignedDialogSize(141, 171);
+const struct {
+  const char* manager;
+  int width;
+} WiderDialogs[] = {{"Openbox", 152}, {"KWin", 164}};
+constexpr int DialogWidthUnderQtTitleBar = 222;
+
+QSize WantedDialogSize() {
+  if (!WindowSystem::ProgramPlacesWindows())
+    return QSize(DialogWidthUnderQtTitleBar, DesignedDialogSize.height());
+  const QString manager = RunningWindowManager();
+  for (const auto& wider : WiderDialogs)
+    if (manager == wider.manager) return QSize(wider.width, DesignedDialogSize.height());
+  return DesignedDialogSize;
+}
 
 // The dialog's outer frame as the user sees it, and where it should stand: on
-// X the frame the server has, 141 x 171 at (496, 185); on Wayland, where the
-// compositor places windows, its frame at that size. Either is wider where
-// the title bar would not show the whole title (dialogTitleIsReadable checks
-// that it does).
+// X the frame the server has; on Wayland the frame Qt draws, wherever the
+// compositor has put it.
 std::pair<QRect, QRect> DialogFrameSeenAndWanted(const TForm2& dialog) {
-  // The size wanted is known once the manager has told the frame and what it
-  // shows in it.
-  const auto designedNow = [&] {
-    return QRect(DialogFrame.topLeft(), dialog.OuterSize(WindowFrameMargins(dialog)));
-  };
-  QRect designed = designedNow();
-  if (ProgramPlacesWindows()) {
-    static_cast<void>(QTest::qWaitFor([&] {
-      designed = designedNow();
-      return FrameOnScreen(dialog) == designed;
-    }));
-    const QRect seen = SettledFrameOnScreen(dialog, designed);
-    return {seen, designedNow()};
+  if (WindowSystem::ProgramPlacesWindows()) {
+    const QRect wanted(DialogCorner, WantedDialogSize());
+    return {SettledFrameOnScreen(dialog, wanted), wanted};
   }
-  const QRect wanted = ExpectedOuterFrame(dialog, designed);
+  const QRect wanted(dialog.frameGeometry().topLeft(), WantedDialogSize());
   static_cast<void>(QTest::qWaitFor([&] { return dialog.frameGeometry() == wanted; }));
   return {dialog.frameGeometry(), wanted};
 }
@@ -140,8 +148,8 @@ TitleInk InkOfTitle(QWidget& window) {
   window.setWindowTitle(" ");
   QImage untitled;
   // The manager draws the bar again a moment later.
-  const bool redrawn = QTest::qWaitFor([&] { return TitleBarOnScreen(window) != titled; },
-                                       WindowWaitMilliseconds);
+  const bool redrawn =
+      QTest::qWaitFor([&] { return TitleBarOnScreen(window) != titled; }, WindowWaitMilliseconds);
   untitled = SettledTitleBar(window);
   window.setWindowTitle(title);
   TitleInk ink;
@@ -240,7 +248,7 @@ class DisplayModeTest : public QObject {
   // The manager's title bar shows the whole title, as it does on a window of
   // the same kind wide enough for any title bar: no letters left out for "…".
   void dialogTitleIsReadable() {
-    if (!WindowManagerRequested() || !ProgramPlacesWindows())
+    if (!WindowManagerRequested() || !WindowSystem::ProgramPlacesWindows())
       QSKIP("only a window manager on X draws a title bar the program does not");
     const auto window = ShowNewWindow();
     TForm2* const Form2 = window->DisplayModeDialog();

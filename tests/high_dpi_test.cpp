@@ -1,11 +1,11 @@
 // Runs with QT_SCALE_FACTOR=2 (set by CTest), so every device-independent pixel
 // of the client area is 2 x 2 device pixels.
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <memory>
 
 #include "gui_harness.h"
+#include "program_launch.h"
 
 namespace {
 
@@ -17,15 +17,14 @@ const QSize ClientSize(320, 240);  // device-independent pixels
 QImage PictureAtRatioOne(int steps) {
   QTemporaryDir folder;
   const QString path = folder.filePath("ratio-one.png");
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert("QT_SCALE_FACTOR", "1");
   QProcess process;
-  process.setProcessEnvironment(environment);
-  process.setProcessChannelMode(QProcess::ForwardedChannels);
-  process.start(SPONGE_PICTURE_PROGRAM,
-                {path, QString::number(ClientSize.width()), QString::number(ClientSize.height()),
-                 QString::number(steps)});
-  if (!process.waitForFinished(300'000) || process.exitStatus() != QProcess::NormalExit ||
+  if (!StartProgram(process,
+                    {.Program = SPONGE_PICTURE_PROGRAM,
+                     .Arguments = {path, QString::number(ClientSize.width()),
+                                   QString::number(ClientSize.height()), QString::number(steps)},
+                     .Settings = {"QT_SCALE_FACTOR=1"},
+                     .ForwardOutput = true}) ||
+      !process.waitForFinished(300'000) || process.exitStatus() != QProcess::NormalExit ||
       process.exitCode() != 0)
     return {};
   return QImage(path).convertToFormat(QImage::Format_RGB32);

@@ -22,6 +22,7 @@
 #include <QTest>
 #include <cstring>
 
+#include "program_launch.h"
 #include "x11_requests.h"
 #include "x_server.h"
 
@@ -216,20 +217,15 @@ class StartUpFailureTest : public QObject {
  private:
   void Start(QProcess& running, TDisplay display, TWayland wayland, TProgram program,
              const QStringList& settings) {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-      environment.remove(name);
-    environment.insert("XDG_RUNTIME_DIR", RuntimeFolder.path());
+    QStringList changes{"-DISPLAY", "-WAYLAND_DISPLAY", "-QT_QPA_PLATFORM",
+                        "XDG_RUNTIME_DIR=" + RuntimeFolder.path()};
     const QString displayName = DisplayName(display);
-    if (!displayName.isEmpty()) environment.insert("DISPLAY", displayName);
-    if (wayland == TWayland::StaleSocket) environment.insert("WAYLAND_DISPLAY", StaleWaylandSocket);
-    for (const QString& setting : settings)
-      environment.insert(setting.section('=', 0, 0), setting.section('=', 1));
-    running.setProcessEnvironment(environment);
-    running.start(
-        program == TProgram::Built ? QString(ZELVRA_PROGRAM) : ProgramFolder.filePath("zelvra"),
-        QStringList());
-    QVERIFY(running.waitForStarted());
+    if (!displayName.isEmpty()) changes << "DISPLAY=" + displayName;
+    if (wayland == TWayland::StaleSocket) changes << "WAYLAND_DISPLAY=" + StaleWaylandSocket;
+    QVERIFY(StartProgram(running,
+                         {.Program = program == TProgram::Built ? QString(ZELVRA_PROGRAM)
+                                                                : ProgramFolder.filePath("zelvra"),
+                          .Settings = changes + settings}));
   }
 
   QString DisplayName(TDisplay display) const {

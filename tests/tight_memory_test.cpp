@@ -18,6 +18,7 @@
 #include <optional>
 
 #include "helper_process.h"
+#include "program_launch.h"
 #include "x11_input.h"
 #include "x11_requests.h"
 #include "x11_window.h"
@@ -67,24 +68,20 @@ class TProgram {
   TProgram(const QString& display, std::optional<qint64> limitBytes,
            TSession session = TSession::X11)
       : Display(display), Windows(display) {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("DISPLAY", display);
-    environment.remove("QT_QPA_PLATFORM");
+    TProgramLaunch launch{.Program = ZELVRA_PROGRAM,
+                          .Settings = {"DISPLAY=" + display, "-QT_QPA_PLATFORM"}};
     if (session == TSession::Weston) {
       if (!StartWeston()) return;
-      environment.remove("DISPLAY");
-      environment.insert("QT_QPA_PLATFORM", "wayland");
-      environment.insert("XDG_RUNTIME_DIR", WestonFolder.path());
-      environment.insert("WAYLAND_DISPLAY", WestonSocket);
+      launch.Settings << "-DISPLAY" << "QT_QPA_PLATFORM=wayland"
+                      << "XDG_RUNTIME_DIR=" + WestonFolder.path()
+                      << "WAYLAND_DISPLAY=" + WestonSocket;
     }
-    Process.setProcessEnvironment(environment);
     if (limitBytes)
-      Process.setChildProcessModifier([bytes = *limitBytes] {
+      launch.InChild = [bytes = *limitBytes] {
         const rlimit limit{static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
         setrlimit(RLIMIT_AS, &limit);
-      });
-    Process.start(ZELVRA_PROGRAM, QStringList());
-    Process.waitForStarted();
+      };
+    StartProgram(Process, launch);
   }
   ~TProgram() {
     Process.kill();

@@ -12,6 +12,7 @@
 
 #include "cube_list.h"
 #include "gui_harness.h"
+#include "program_launch.h"
 #include "x11_requests.h"
 #include "x11_window.h"
 
@@ -152,9 +153,7 @@ class WindowTest : public QObject {
           "Wayland has no window icons or classes to read back: the compositor takes both "
           "from the desktop entry");
     QProcess program;
-    program.setProcessChannelMode(QProcess::ForwardedChannels);
-    program.start(ZELVRA_PROGRAM, {});
-    QVERIFY(program.waitForStarted());
+    QVERIFY(StartProgram(program, {.Program = ZELVRA_PROGRAM, .ForwardOutput = true}));
     xcb_window_t window = XCB_WINDOW_NONE;
     QTRY_VERIFY_WITH_TIMEOUT((window = ProcessWindow(program.processId(), "FrmGL")) != 0, 30000);
     const QString entry = QFileInfo(ZELVRA_DESKTOP_FILE).completeBaseName();
@@ -192,9 +191,7 @@ class WindowTest : public QObject {
     const QImage before = PhysicalScreen();
 
     QProcess program;
-    program.setProcessChannelMode(QProcess::ForwardedChannels);
-    program.start(ZELVRA_PROGRAM, {});
-    QVERIFY(program.waitForStarted());
+    QVERIFY(StartProgram(program, {.Program = ZELVRA_PROGRAM, .ForwardOutput = true}));
     QImage screen;
     QRect area;
     const QDeadlineTimer deadline(WindowWaitMilliseconds);

@@ -9,7 +9,7 @@
 
 #include "address_room.h"
 #include "memory_figures.h"
-#include "outer_frame_keeper.h"
+#include "window_system.h"
 
 QString ErrorBoxText(const QString& message) {
   if (!message.isEmpty() && message.back() > QChar('.')) return message + '.';
@@ -45,7 +45,7 @@ void ShowErrorBox(const QString& message) {
                   ErrorBoxText(message), QMessageBox::Ok, mainWindow);
   box.setObjectName("ErrorBox");
   // Qt centres the client areas and guesses the frames; the user sees the frames.
-  if (mainWindow != nullptr) new TOuterFrameKeeper(box, *mainWindow);
+  if (mainWindow != nullptr) WindowSystem::KeepCentredOver(box, *mainWindow);
   BoxPending = true;
   box.exec();
   BoxPending = false;

@@ -98,7 +98,7 @@ bool TGLView::InFrameRoom(Frame&& frame) {
 
 TFrameReport TGLView::PaintNow(TCubeDrawing drawing) {
   FramePending = false;
-  const bool newSize = PresentedSize != size() && BuffersTakeSizeWhenPresented();
+  const bool newSize = PresentedSize != size() && WindowSystem::BuffersTakeSizeWhenPresented();
   TFrameReport report;
   InFrameRoom([&] {
     // The first frame after a size change would reach the screen at the size

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QDialog>
-#include <QMarginsF>
 
 class QPushButton;
 class QRadioButton;
@@ -16,11 +15,6 @@ class TForm2 : public QDialog {
 
  public:
   explicit TForm2(QWidget& mainForm);
-
-  // The outer size within the decoration `frame` (null while unknown): 141 x
-  // 171, or wider where the title bar, the one Qt draws on Wayland or the
-  // window manager's, would not show the whole title in 141 pixels.
-  QSize OuterSize(const QMarginsF& frame) const;
 
   // Checks the radio button of the mode given, without telling anyone.
   void ShowChosenMode(bool normalView);

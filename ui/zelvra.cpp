@@ -13,7 +13,6 @@
 #include "form_layout.h"
 #include "gl_view.h"
 #include "main_menu_bar.h"
-#include "outer_frame_keeper.h"
 #include "unit2.h"
 #include "view_setup.h"
 #include "virtual_key.h"
@@ -35,8 +34,8 @@ void ResetWindowState() {
 
 namespace {
 
-const QPoint OuterPosition(37, 5);
-const QSize OuterSize(948, 728);
+// The outer frame, decoration included.
+const QRect OuterFrame(37, 5, 948, 728);
 
 constexpr long double ZoomStep = 1.01L;
 // Eighths of a degree of wheel turn per zoom step: ten steps to a notch.
@@ -72,9 +71,7 @@ TFrmGL::TFrmGL() {
   CubeColor = {1.0f, 0.0f, 0.0f};
   TiltAngle = 70.0f;
 
-  move(OuterPosition);
-  resize(OuterSize);
-  new TOuterFrameKeeper(*this, OuterPosition, OuterSize);
+  WindowSystem::KeepOuterFrame(*this, OuterFrame);
 
   // The first command may fail already, and its box needs its memory.
   HoldCommandRoom();
@@ -109,6 +106,9 @@ void TFrmGL::CreateMainMenu() {
 
   AddCommand(MainMenu1, "N8", "Форма выдачи", &TFrmGL::N8Click);
   AddCommand(MainMenu1, "Zelvra1", "Zelvra", &TFrmGL::Zelvra1Click);
+  // The menus open as windows of their own, which take no font from the
+  // window they belong to: they are given the bar's.
+  for (QMenu* menu : {colourMenu, sizeMenu}) menu->setFont(font());
 
   // F10 reaches the menu bar as well as Alt, as desktop users expect.
   auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
@@ -257,8 +257,7 @@ void TFrmGL::N7Click() {
 void TFrmGL::N8Click() {
   ShowDialog(*Form2);
   Form2->raise();
-  // A Wayland compositor gives the keyboard to the dialog as it maps.
-  if (ProgramActivatesWindows()) Form2->activateWindow();
+  WindowSystem::GiveKeyboard(*Form2);
 }
 
 void TFrmGL::ShowDisplayMode(bool normalView) {

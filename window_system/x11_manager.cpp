@@ -1,8 +1,9 @@
-#include "window_frame.h"
+#include "x11_manager.h"
 
 #include <xcb/xcb.h>
 
 #include <QDeadlineTimer>
+#include <QGuiApplication>
 #include <QThread>
 #include <QWidget>
 #include <algorithm>
@@ -11,13 +12,29 @@
 #include <memory>
 #include <vector>
 
-#include "qt_x_connection.h"
+#include "frame_geometry.h"
+
+namespace WindowSystem::X11 {
 
 namespace {
 
 // Long enough for a manager on a loaded machine to answer, short enough not to
 // be seen: past it the window maps with the frame it will learn later.
 constexpr int AnswerMilliseconds = 500;
+
+xcb_connection_t* QtXConnection() {
+  const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  return x11 != nullptr ? x11->connection() : nullptr;
+}
+
+xcb_window_t QtXWindow(const QWidget& window) {
+  return window.testAttribute(Qt::WA_WState_Created) ? static_cast<xcb_window_t>(window.winId())
+                                                     : xcb_window_t{XCB_WINDOW_NONE};
+}
+
+xcb_window_t RootWindow(xcb_connection_t* connection) {
+  return xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+}
 
 xcb_atom_t AtomNamed(xcb_connection_t* connection, const char* name) {
   const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
@@ -48,9 +65,9 @@ std::vector<uint32_t> PublishedExtents(xcb_connection_t* connection, xcb_window_
   return extents.size() == 4 ? extents : std::vector<uint32_t>{};
 }
 
-bool ManagerAnswersFrameRequests(xcb_connection_t* connection, xcb_window_t root) {
-  const std::vector<uint32_t> supported =
-      PropertyItems(connection, root, AtomNamed(connection, "_NET_SUPPORTED"), XCB_ATOM_ATOM);
+bool ManagerAnswersFrameRequests(xcb_connection_t* connection) {
+  const std::vector<uint32_t> supported = PropertyItems(
+      connection, RootWindow(connection), AtomNamed(connection, "_NET_SUPPORTED"), XCB_ATOM_ATOM);
   return std::ranges::find(supported, AtomNamed(connection, "_NET_REQUEST_FRAME_EXTENTS")) !=
          supported.end();
 }
@@ -69,50 +86,69 @@ QString TextProperty(xcb_connection_t* connection, xcb_window_t window, xcb_atom
                            xcb_get_property_value_length(reply.get()));
 }
 
-bool Possible(const QMarginsF& frame, const QWidget& window) {
-  return frame.left() >= 0 && frame.top() >= 0 && frame.right() >= 0 && frame.bottom() >= 0 &&
-         frame.left() + frame.right() <= window.width() &&
-         frame.top() + frame.bottom() <= window.height();
-}
-
-QMarginsF QtFrameMargins(const QWidget& window) {
-  const QRect outer = window.frameGeometry();
-  const QRect client = window.geometry();
-  return QMarginsF(client.left() - outer.left(), client.top() - outer.top(),
-                   outer.right() - client.right(), outer.bottom() - client.bottom());
+// The name the running manager gives itself (_NET_WM_NAME of its
+// _NET_SUPPORTING_WM_CHECK window); empty where there is none.
+QString WindowManagerName(xcb_connection_t* connection) {
+  const xcb_atom_t checkAtom = AtomNamed(connection, "_NET_SUPPORTING_WM_CHECK");
+  const std::vector<uint32_t> check =
+      PropertyItems(connection, RootWindow(connection), checkAtom, XCB_ATOM_WINDOW);
+  // A manager that has gone may leave the root's note behind; a live one's
+  // check window points to itself.
+  if (check.empty() ||
+      PropertyItems(connection, check.front(), checkAtom, XCB_ATOM_WINDOW) != check)
+    return {};
+  return TextProperty(connection, check.front(), AtomNamed(connection, "_NET_WM_NAME"));
 }
 
 }  // namespace
 
-QMarginsF WindowFrameMargins(const QWidget& window) {
-  QMarginsF frame;
-  if (xcb_connection_t* const connection = QtXConnection()) {
-    const xcb_window_t id = QtXWindow(window);
-    const std::vector<uint32_t> extents =
-        id != XCB_WINDOW_NONE ? PublishedExtents(connection, id) : std::vector<uint32_t>{};
-    const qreal ratio = window.devicePixelRatioF();
-    if (!extents.empty())
-      frame =
-          QMarginsF(extents[0] / ratio, extents[2] / ratio, extents[1] / ratio, extents[3] / ratio);
-  } else {
-    frame = QtFrameMargins(window);
-  }
-  return Possible(frame, window) ? frame : QMarginsF();
+bool Connected() { return QtXConnection() != nullptr; }
+
+QMarginsF PublishedFrame(const QWidget& window) {
+  xcb_connection_t* const connection = QtXConnection();
+  const xcb_window_t id = QtXWindow(window);
+  if (connection == nullptr || id == XCB_WINDOW_NONE) return {};
+  const std::vector<uint32_t> extents = PublishedExtents(connection, id);
+  if (extents.empty()) return {};
+  return PossibleFrame(
+      FrameFromDevicePixels(static_cast<int>(extents[0]), static_cast<int>(extents[1]),
+                            static_cast<int>(extents[2]), static_cast<int>(extents[3]),
+                            window.devicePixelRatioF()),
+      window.size());
+}
+
+int TitleBarButtonsShown(const QWidget& window) {
+  xcb_connection_t* const connection = QtXConnection();
+  const xcb_window_t id = QtXWindow(window);
+  if (connection == nullptr || id == XCB_WINDOW_NONE) return 0;
+  const std::vector<uint32_t> allowed = PropertyItems(
+      connection, id, AtomNamed(connection, "_NET_WM_ALLOWED_ACTIONS"), XCB_ATOM_ATOM);
+  const auto allows = [&](const char* action) {
+    return std::ranges::find(allowed, AtomNamed(connection, action)) != allowed.end();
+  };
+  return TitleBarButtons(
+      allows("_NET_WM_ACTION_MINIMIZE"),
+      allows("_NET_WM_ACTION_MAXIMIZE_HORZ") || allows("_NET_WM_ACTION_MAXIMIZE_VERT"));
+}
+
+TTitleBarKind ManagerTitleBar() {
+  xcb_connection_t* const connection = QtXConnection();
+  if (connection != nullptr && WindowManagerName(connection) == "KWin")
+    return TTitleBarKind::BetweenButtons;
+  return TTitleBarKind::CentredOnBar;
 }
 
 void AskFrameBeforeMap(const QWidget& window) {
   xcb_connection_t* const connection = QtXConnection();
   const xcb_window_t id = QtXWindow(window);
   if (connection == nullptr || id == XCB_WINDOW_NONE) return;
-  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-  if (!PublishedExtents(connection, id).empty() || !ManagerAnswersFrameRequests(connection, root))
-    return;
+  if (!PublishedExtents(connection, id).empty() || !ManagerAnswersFrameRequests(connection)) return;
   xcb_client_message_event_t request{};
   request.response_type = XCB_CLIENT_MESSAGE;
   request.format = 32;
   request.window = id;
   request.type = AtomNamed(connection, "_NET_REQUEST_FRAME_EXTENTS");
-  xcb_send_event(connection, false, root,
+  xcb_send_event(connection, false, RootWindow(connection),
                  XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                  reinterpret_cast<const char*>(&request));
   xcb_flush(connection);
@@ -124,7 +160,7 @@ void AwaitWithdrawal(const QWidget& window) {
   xcb_connection_t* const connection = QtXConnection();
   const xcb_window_t id = QtXWindow(window);
   if (connection == nullptr || id == XCB_WINDOW_NONE) return;
-  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+  const xcb_window_t root = RootWindow(connection);
   const xcb_atom_t state = AtomNamed(connection, "WM_STATE");
   const auto released = [&] {
     constexpr uint32_t Withdrawn = 0;
@@ -142,9 +178,8 @@ void PlaceOnServer(const QWidget& window, QPointF place) {
   xcb_connection_t* const connection = QtXConnection();
   const xcb_window_t id = QtXWindow(window);
   if (connection == nullptr || id == XCB_WINDOW_NONE) return;
-  const qreal ratio = window.devicePixelRatioF();
-  const uint32_t values[] = {static_cast<uint32_t>(qRound(place.x() * ratio)),
-                             static_cast<uint32_t>(qRound(place.y() * ratio))};
+  const QPoint device = DevicePlace(place, window.devicePixelRatioF());
+  const uint32_t values[] = {static_cast<uint32_t>(device.x()), static_cast<uint32_t>(device.y())};
   xcb_configure_window(connection, id, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
   xcb_flush(connection);
 }
@@ -162,30 +197,21 @@ bool IsFrameChange(const QByteArray& eventType, void* message, const QWidget& wi
   return change->atom == frameExtents || change->atom == allowedActions;
 }
 
-int TitleBarButtons(const QWidget& window) {
+void NoteKeyboardOnServer(const QWidget& window) {
   xcb_connection_t* const connection = QtXConnection();
   const xcb_window_t id = QtXWindow(window);
-  if (connection == nullptr || id == XCB_WINDOW_NONE) return 0;
-  const std::vector<uint32_t> allowed = PropertyItems(
-      connection, id, AtomNamed(connection, "_NET_WM_ALLOWED_ACTIONS"), XCB_ATOM_ATOM);
-  const auto allows = [&](const char* action) {
-    return std::ranges::find(allowed, AtomNamed(connection, action)) != allowed.end();
-  };
-  constexpr int MenuAndClose = 2;
-  return MenuAndClose + (allows("_NET_WM_ACTION_MINIMIZE") ? 1 : 0) +
-         (allows("_NET_WM_ACTION_MAXIMIZE_HORZ") || allows("_NET_WM_ACTION_MAXIMIZE_VERT") ? 1 : 0);
+  if (connection == nullptr || id == XCB_WINDOW_NONE) return;
+  const std::unique_ptr<xcb_get_input_focus_reply_t, decltype(&std::free)> focus(
+      xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr), &std::free);
+  if (focus == nullptr || focus->focus != id) return;
+  xcb_focus_in_event_t event{};
+  event.response_type = XCB_FOCUS_IN;
+  event.detail = XCB_NOTIFY_DETAIL_NONLINEAR;
+  event.event = id;
+  event.mode = XCB_NOTIFY_MODE_NORMAL;
+  xcb_send_event(connection, false, id, XCB_EVENT_MASK_FOCUS_CHANGE,
+                 reinterpret_cast<const char*>(&event));
+  xcb_flush(connection);
 }
 
-QString WindowManagerName() {
-  xcb_connection_t* const connection = QtXConnection();
-  if (connection == nullptr) return {};
-  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-  const xcb_atom_t checkAtom = AtomNamed(connection, "_NET_SUPPORTING_WM_CHECK");
-  const std::vector<uint32_t> check = PropertyItems(connection, root, checkAtom, XCB_ATOM_WINDOW);
-  // A manager that has gone may leave the root's note behind; a live one's
-  // check window points to itself.
-  if (check.empty() ||
-      PropertyItems(connection, check.front(), checkAtom, XCB_ATOM_WINDOW) != check)
-    return {};
-  return TextProperty(connection, check.front(), AtomNamed(connection, "_NET_WM_NAME"));
-}
+}  // namespace WindowSystem::X11

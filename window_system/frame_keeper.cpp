@@ -1,0 +1,97 @@
+#include "frame_keeper.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+#include <QWidget>
+#include <utility>
+
+#include "window_system.h"
+#include "x11_manager.h"
+
+namespace WindowSystem {
+
+TFrameKeeper::TFrameKeeper(QWidget& window, TFrameFit::TWantedFrame wanted, TFrameFit::TSize size,
+                           std::function<TDecoration()> decoration)
+    : QObject(&window),
+      Window(window),
+      Fit(std::move(wanted), size, ProgramPlacesWindows()),
+      ReadDecoration(std::move(decoration)) {
+  window.installEventFilter(this);
+  QCoreApplication::instance()->installNativeEventFilter(this);
+}
+
+TFrameKeeper::~TFrameKeeper() { QCoreApplication::instance()->removeNativeEventFilter(this); }
+
+// The manager publishing a new frame moves and resizes nothing, so Qt sends
+// the window no event for it; it is followed here. The frame is read at once,
+// so that the moves, paints and activations that come with the manager's
+// framing meet it; the fit itself waits for Qt's own handling of the event.
+bool TFrameKeeper::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
+  if (!X11::IsFrameChange(eventType, message, Window)) return false;
+  Decoration = ReadDecoration();
+  QTimer::singleShot(0, this, [this] { Follow(TWindowNews::FrameChanged); });
+  return false;
+}
+
+bool TFrameKeeper::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != &Window) return false;
+  switch (event->type()) {
+    case QEvent::Show:
+      // Sent before the window is mapped: the manager can still be asked for
+      // the frame it will give it.
+      if (!Fit.Fitted()) X11::AskFrameBeforeMap(Window);
+      if (const std::optional<TFit> stand = Fit.ShownAgain()) {
+        X11::AwaitWithdrawal(Window);
+        // Placing it sends moves and resizes at once, which must meet what
+        // decorates the window now, not what did when it was hidden.
+        Decoration = ReadDecoration();
+        Apply(*stand);
+      }
+      Follow(TWindowNews::Shown);
+      break;
+    case QEvent::Hide:
+      Decoration = ReadDecoration();
+      Fit.Hidden(StandNow());
+      break;
+    case QEvent::Move:
+      Follow(TWindowNews::Moved);
+      break;
+    case QEvent::Resize:
+      Follow(TWindowNews::Resized);
+      break;
+    // Where the program draws the frame itself, it is known only once painted
+    // or activated.
+    case QEvent::Paint:
+      Follow(TWindowNews::Painted);
+      break;
+    case QEvent::WindowActivate:
+      Follow(TWindowNews::Activated);
+      break;
+    default:
+      break;
+  }
+  return false;
+}
+
+void TFrameKeeper::Follow(TWindowNews news) {
+  // On X the server's decoration changes only with the news of it; Qt's own
+  // idea of the frame, on Wayland, costs nothing to ask.
+  if (news == TWindowNews::Shown || news == TWindowNews::FrameChanged || !X11::Connected())
+    Decoration = ReadDecoration();
+  if (const std::optional<TFit> fit = Fit.Follow(news, StandNow())) Apply(*fit);
+}
+
+TWindowStand TFrameKeeper::StandNow() const {
+  return {Window.isVisible(), Window.geometry(), Decoration};
+}
+
+void TFrameKeeper::Apply(const TFit& fit) {
+  if (ProgramPlacesWindows()) {
+    Window.setGeometry(fit.Client);
+    X11::PlaceOnServer(Window, fit.Corner);
+  } else {
+    Window.resize(fit.Client.size());
+  }
+}
+
+}  // namespace WindowSystem
