@@ -171,14 +171,8 @@ bool TGLView::event(QEvent* event) {
 
 void TGLView::WatchParent() {
   if (WatchedParent != nullptr) WatchedParent->removeEventFilter(this);
-  if (WatchedWidget != nullptr) WatchedWidget->removeEventFilter(this);
   WatchedParent = parent();
-  WatchedWidget = nullptr;
-  if (WatchedParent == nullptr) return;
-  WatchedParent->installEventFilter(this);
-  for (QWidget* window : QApplication::topLevelWidgets())
-    if (window->windowHandle() == WatchedParent) WatchedWidget = window;
-  if (WatchedWidget != nullptr) WatchedWidget->installEventFilter(this);
+  if (WatchedParent != nullptr) WatchedParent->installEventFilter(this);
 }
 
 // On Wayland this surface is shown only while the window it sits in is: when
@@ -186,14 +180,7 @@ void TGLView::WatchParent() {
 // it is slow to answer) and shows it again, the window is told, this surface
 // is not. A frame asked for meanwhile, or one at a size not yet shown, is
 // drawn once the window shows again, after the window has handled that.
-//
-// The window paints its own widgets into buffers Qt makes at the window's
-// size, and Qt cannot fail gracefully when it finds no memory for them: they
-// are made in the frames' room, which the next frame takes again, or waits for.
 bool TGLView::eventFilter(QObject* watched, QEvent* event) {
-  const bool windowPaints = (watched == WatchedParent && event->type() == QEvent::Expose) ||
-                            (watched == WatchedWidget && event->type() == QEvent::UpdateRequest);
-  if (windowPaints) LendFrameRoom();
   if (watched == WatchedParent && event->type() == QEvent::Expose)
     QMetaObject::invokeMethod(
         this,
@@ -212,6 +199,10 @@ void TGLView::resizeEvent(QResizeEvent*) {
   // Before the native window exists, CreateContext sets the view up for the
   // size it has by then.
   if (makeCurrent()) RunHandler([this] { Handler.FormResize(); });
+  // Qt makes the window's buffers anew at its new size before the next frame,
+  // and cannot fail gracefully either: they are made in the frames' room,
+  // which the next frame holds again, or waits for.
+  LendFrameRoom();
 }
 
 // Keys typed while the drawing area has the focus reach the same handler as

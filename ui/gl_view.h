@@ -10,7 +10,6 @@
 #include "command_room.h"
 #include "frame_report.h"
 
-class QWidget;
 class TSceneViewHandler;
 
 // The client area of the main window: a native window of its own with its own
@@ -99,7 +98,6 @@ class TGLView : public QWindow, public TFrameRoom {
   bool FramePending = false;  // a frame was asked for while the surface was hidden
   QSize PresentedSize;        // the size of the last frame swapped to the screen
   QWindow* WatchedParent = nullptr;
-  QWidget* WatchedWidget = nullptr;  // the main window whose native window that is
   TAddressRoom FrameRoom;
   std::size_t FrameRoomBytes = 0;
   // Looks again, while a frame waits for its room, whether it can be held.
