@@ -537,17 +537,26 @@ int RepeatRebuilds(TFrmGL& form, int rounds) {
   return 0;
 }
 
-// For profiling: `frames` batched frames of the sponge of `level` in the view
-// named `viewName`; prints the medians and the least times.
-int RepeatFrames(TFrmGL& form, int level, const std::vector<TBenchView>& views,
-                 const std::string& viewName, int frames) {
+// The view named `viewName` for a profiling run of `frames` frames; nullptr,
+// said on standard error, when there is no such view or no frame to draw.
+const TBenchView* ProfiledView(const std::vector<TBenchView>& views, const std::string& viewName,
+                               int frames) {
   const auto view = std::find_if(views.begin(), views.end(), [&](const TBenchView& candidate) {
     return candidate.Name == viewName;
   });
   if (view == views.end() || frames <= 0) {
     std::fprintf(stderr, "no view named %s, or no frames\n", viewName.c_str());
-    return 2;
+    return nullptr;
   }
+  return &*view;
+}
+
+// For profiling: `frames` batched frames of the sponge of `level` in the view
+// named `viewName`; prints the medians and the least times.
+int RepeatFrames(TFrmGL& form, int level, const std::vector<TBenchView>& views,
+                 const std::string& viewName, int frames) {
+  const TBenchView* const view = ProfiledView(views, viewName, frames);
+  if (view == nullptr) return 2;
   BuildSponge(form, level);
   SetSceneView(form, view->View);
   std::vector<double> deciding;
@@ -573,13 +582,8 @@ int RepeatFrames(TFrmGL& form, int level, const std::vector<TBenchView>& views,
 // named `viewName` of the sponge of `level` shows; prints their median.
 int RepeatShownOnly(TFrmGL& form, int level, const std::vector<TBenchView>& views,
                     const std::string& viewName, int frames) {
-  const auto view = std::find_if(views.begin(), views.end(), [&](const TBenchView& candidate) {
-    return candidate.Name == viewName;
-  });
-  if (view == views.end() || frames <= 0) {
-    std::fprintf(stderr, "no view named %s, or no frames\n", viewName.c_str());
-    return 2;
-  }
+  const TBenchView* const view = ProfiledView(views, viewName, frames);
+  if (view == nullptr) return 2;
   BuildSponge(form, level);
   SetSceneView(form, view->View);
   TimedFrame(form);
