@@ -132,7 +132,14 @@ void ShowAndWait(TFrmGL& form) {
   // program sees it settle before acting.
   if (WindowManagerRequested()) {
     QVERIFY(WaitForFrame(form));
-    static_cast<void>(QTest::qWaitFor([&] { return FrameOnScreen(form) == MainWindowFrame; }));
+    // A screen too small for the designed frame gets the frame the manager
+    // fits into it instead.
+    const QRect screen = form.screen()->geometry();
+    const bool designedFits = screen.contains(MainWindowFrame);
+    static_cast<void>(QTest::qWaitFor([&] {
+      const QRect frame = FrameOnScreen(form);
+      return designedFits ? frame == MainWindowFrame : screen.contains(frame);
+    }));
   }
   QVERIFY(WaitForViewSetUp(form));
 }

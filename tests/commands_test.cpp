@@ -473,9 +473,13 @@ class CommandsTest : public QObject {
     if (!WindowSystem::ProgramPlacesWindows()) QSKIP("only X lets a program place its windows");
     const auto window = ShowNewWindow();
     const QRect screen = window->screen()->geometry();
+    const QRect designed = FrameOnScreen(*window);
     window->resize(screen.width() * 3, screen.height() * 3);
-    if (!QTest::qWaitFor([&] { return FrameOnScreen(*window).width() > screen.width() * 2; },
-                         WindowWaitMilliseconds))
+    // The manager answers by letting the window grow, or by fitting it into
+    // the screen; either way its frame changes.
+    QVERIFY(QTest::qWaitFor([&] { return FrameOnScreen(*window) != designed; },
+                            WindowWaitMilliseconds));
+    if (!QTest::qWaitFor([&] { return FrameOnScreen(*window).width() > screen.width() * 2; }, 500))
       QSKIP("this window manager keeps windows within the screen");
     TriggerMenuItem(*window, "N1");
     for (int step = 0; step < 4; ++step) TriggerMenuItem(*window, "Zelvra1");
