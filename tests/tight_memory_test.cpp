@@ -191,6 +191,17 @@ class TProgram {
     }
   }
 
+  // Under weston: a click on the main window's menu bar, right of its items,
+  // which does nothing but bring the window the keyboard. The pointer goes
+  // back to the drawing area.
+  void ClickBesideMenus() {
+    const QPoint menuBar(DrawingArea.right() - 50, DrawingArea.top() - 10);
+    MovePointer(Windows, menuBar.x(), menuBar.y());
+    Click(Windows, 1);
+    MovePointer(Windows, DrawingArea.center().x(), DrawingArea.center().y());
+    QTest::qWait(100);
+  }
+
   void ResizeTo(const QRect& place) { Resize(Windows, Window, place); }
 
   QImage Picture() {
@@ -257,6 +268,25 @@ class TProgram {
     return Process.state() == QProcess::NotRunning || Process.waitForFinished(ProcessMilliseconds);
   }
 
+  // Waits until the program has done what it was given, a box it had on its
+  // way shown: its main thread asleep, taking no processor time, for a
+  // while. On a busy machine a box can take seconds to come. False when the
+  // program stayed busy, or ended.
+  bool WaitUntilIdle() {
+    constexpr int QuietMilliseconds = 300;
+    QElapsedTimer quiet;
+    QByteArray lastTimes;
+    return Waited([&] {
+      const QByteArray times = MainThreadTimesWhenAsleep();
+      if (times.isEmpty() || times != lastTimes) {
+        lastTimes = times;
+        quiet.start();
+        return false;
+      }
+      return quiet.elapsed() >= QuietMilliseconds;
+    });
+  }
+
   QProcess Process;
 
  private:
@@ -266,6 +296,20 @@ class TProgram {
       // The menu bar takes the keyboard focus through the X server.
       QTest::qWait(100);
     }
+  }
+
+  // The processor time the program's main thread has taken, while it sleeps;
+  // empty while it runs, or when it has ended.
+  QByteArray MainThreadTimesWhenAsleep() {
+    const qint64 pid = Process.processId();
+    QFile stat(QString("/proc/%1/task/%1/stat").arg(pid));
+    if (pid == 0 || !stat.open(QIODevice::ReadOnly)) return {};
+    // After the name in parentheses: the state, then user and system time
+    // as the 12th and 13th fields.
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13 || fields[0] != "S") return {};
+    return fields[11] + ' ' + fields[12];
   }
 
   bool StartWeston() {
@@ -374,7 +418,8 @@ class TightMemoryTest : public QObject {
     QVERIFY2(Waited([&] { return program.BoxesShown() > 0 || program.Picture() == LevelFour; }),
              "neither a box nor the level-4 sponge came");
     const bool failed = program.BoxesShown() > 0;
-    QTest::qWait(500);  // room for a second box, were one on its way
+    // A second box, were one on its way.
+    QVERIFY2(program.WaitUntilIdle(), "the program stayed busy");
     QCOMPARE(program.BoxesShown(), failed ? 1 : 0);
     if (outcome != TOutcome::Either) QCOMPARE(failed, outcome == TOutcome::Fails);
     if (failed) {
@@ -413,7 +458,8 @@ class TightMemoryTest : public QObject {
 
     QVERIFY(program.Limit(program.AddressSpaceBytes() + headroom * Megabyte));
     program.Act(action);
-    QTest::qWait(1000);  // room for a box, or a second one, were one on its way
+    // A box, or a second one, were one on its way.
+    QVERIFY2(program.WaitUntilIdle(), qPrintable(program.Ending()));
     const QString ending = program.Ending();
     QVERIFY2(ending.isEmpty(), qPrintable(ending));
     const int boxes = program.BoxesShown();
@@ -471,14 +517,18 @@ class TightMemoryTest : public QObject {
 
     QVERIFY(program.Limit(program.AddressSpaceBytes()));
     program.Act(action);
-    QTest::qWait(1000);
+    QVERIFY2(program.WaitUntilIdle(), qPrintable(program.Ending()));
     const QString ending = program.Ending();
     QVERIFY2(ending.isEmpty(), qPrintable(ending));
 
     // Enter closes the box, where one came; the window does nothing with it.
-    // From one cube, a refine and a reset each change the picture.
+    // Weston does not always give the keyboard back to the main window when
+    // the box goes: a click on the menu bar beside its items gives it there,
+    // as a user would. From one cube, a refine and a reset each change the
+    // picture.
     QVERIFY(program.LiftLimit());
     program.PressReturn();
+    program.ClickBesideMenus();
     program.Reset();
     const QImage before = program.SettledPicture({});
     program.Refine();
@@ -501,7 +551,9 @@ class TightMemoryTest : public QObject {
     // What went wrong after `step`; empty when the program lives on with one
     // box at most, which is closed.
     const auto problemAfter = [&](const QString& step) {
-      QTest::qWait(1000);  // room for a box, or a second one, were one on its way
+      // A box, or a second one, were one on its way.
+      if (!program.WaitUntilIdle())
+        return QString("the program stayed busy after %1 %2").arg(step, program.Ending());
       if (const QString ending = program.Ending(); !ending.isEmpty())
         return QString("after %1 %2").arg(step, ending);
       if (program.BoxesShown() > 1) return QString("two boxes after %1").arg(step);
@@ -523,7 +575,7 @@ class TightMemoryTest : public QObject {
     // A box that came late, on a busy machine, is closed too: it would hold
     // back the commands that follow.
     QVERIFY(program.LiftLimit());
-    QTest::qWait(1000);
+    QVERIFY2(program.WaitUntilIdle(), "the program stayed busy");
     program.CloseBoxes();
     const QImage before = program.SettledPicture({});
     program.Reset();
@@ -561,7 +613,7 @@ class TightMemoryTest : public QObject {
       const QImage empty = program.Picture();
       program.Reset();
       QVERIFY(Waited([&] { return program.BoxesShown() > 0 || program.Picture() != empty; }));
-      QTest::qWait(500);
+      QVERIFY2(program.WaitUntilIdle(), "the program stayed busy");
       QVERIFY(program.BoxesShown() <= 1);
       program.CloseBoxes();
       program.Close();
