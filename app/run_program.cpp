@@ -8,6 +8,7 @@
 #include "scale_factor_check.h"
 #include "start_up_check.h"
 #include "start_up_report.h"
+#include "window_system.h"
 #include "window_system_choice.h"
 #include "zelvra.h"
 
@@ -46,7 +47,7 @@ int RunProgram(char* programPath) {
     TellProblem(OutOfMemoryToStart());
     return 1;
   }
-  FrmGL->show();
+  WindowSystem::ShowWhenReady(*FrmGL, [FrmGL] { FrmGL->show(); });
 
   const int exitCode = application.exec();
   delete FrmGL;

@@ -341,6 +341,9 @@ class CommandsTest : public QObject {
     };
     QVERIFY(typeKey(key));
     QTRY_COMPARE(QApplication::focusWidget(), window->menuBar());
+    // From the drawing area the keyboard moves to the main window through the
+    // X server, which can take a while on a busy machine.
+    QTRY_COMPARE(QGuiApplication::focusWindow(), window->windowHandle());
     QCOMPARE(window->menuBar()->activeAction()->objectName(), QString("N1"));
     for (int typed : keysInBar) QVERIFY(typeKey(typed));
     QCOMPARE(CubeCount, cubes);
@@ -594,7 +597,7 @@ class CommandsTest : public QObject {
   void escapeEndsProgramWithStatusZero() {
     const auto window = ShowNewWindow();
     TriggerMenuItem(*window, "N8");  // an open dialog does not keep the program alive
-    QVERIFY(window->DisplayModeDialog()->isVisible());
+    QTRY_VERIFY(window->DisplayModeDialog()->isVisible());
     QTimer::singleShot(0, window.get(), [&] { QTest::keyClick(window.get(), Qt::Key_Escape); });
     QTimer watchdog;
     watchdog.setSingleShot(true);

@@ -479,7 +479,7 @@ class DisplayModeTest : public QObject {
 
     TriggerMenuItem(*window, "N8");
     TriggerMenuItem(*window, "N8");  // already open: still one dialog
-    QVERIFY(dialog->isVisible());
+    QTRY_VERIFY(dialog->isVisible());
     QCOMPARE(window->DisplayModeDialog(), dialog.data());
     QCOMPARE(window->findChildren<TForm2*>().size(), 1);
     QVERIFY(dialog->RadioButton2->isChecked());
@@ -489,7 +489,7 @@ class DisplayModeTest : public QObject {
     QVERIFY(!dialog.isNull());
     QVERIFY(!dialog->isVisible());
     TriggerMenuItem(*window, "N8");
-    QVERIFY(dialog->isVisible());
+    QTRY_VERIFY(dialog->isVisible());
     QVERIFY(WaitForFrame(*dialog));
     {
       const auto [seen, wanted] = DialogFrameSeenAndWanted(*dialog);

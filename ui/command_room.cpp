@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <new>
 
+#include "window_system.h"
+
 namespace {
 
 TFrameRoom* FrameRoom = nullptr;
@@ -21,11 +23,13 @@ void HoldCommandRoom() {
 }
 
 void ShowDialog(QWidget& dialog) {
-  LendFrameRoom();
-  dialog.show();
-  // Held again quietly: the dialog shows whatever comes; a frame that finds
-  // its memory short waits for it.
-  if (FrameRoom != nullptr) FrameRoom->FrameRoomHeld();
+  WindowSystem::ShowWhenReady(dialog, [&dialog] {
+    LendFrameRoom();
+    dialog.show();
+    // Held again quietly: the dialog shows whatever comes; a frame that finds
+    // its memory short waits for it.
+    if (FrameRoom != nullptr) FrameRoom->FrameRoomHeld();
+  });
 }
 
 int RunDialog(QDialog& dialog) {

@@ -78,6 +78,10 @@ class TFrameFit {
   // it had been fitted and the program places windows.
   std::optional<TFit> ShownAgain();
 
+  // True while the window, hidden, is to be put back where it stood when it
+  // is shown again (ShownAgain).
+  bool ComesBack() const { return ProgramPlacesWindows && StandWhenHidden.has_value(); }
+
   // True once the window has been fitted for the first time.
   bool Fitted() const { return HasFit; }
 

@@ -18,6 +18,16 @@ TFrameKeeper::TFrameKeeper(QWidget& window, TFrameFit::TWantedFrame wanted, TFra
       ReadDecoration(std::move(decoration)) {
   window.installEventFilter(this);
   QCoreApplication::instance()->installNativeEventFilter(this);
+  // Long enough for a manager on a loaded machine to answer, short enough not
+  // to be noticed.
+  constexpr int AnswerMilliseconds = 500;
+  ShowDeadline.setSingleShot(true);
+  ShowDeadline.setInterval(AnswerMilliseconds);
+  connect(&ShowDeadline, &QTimer::timeout, this, [this] {
+    AwaitingFrame = false;
+    AwaitingRelease = false;
+    ShowIfReady();
+  });
 }
 
 TFrameKeeper::~TFrameKeeper() { QCoreApplication::instance()->removeNativeEventFilter(this); }
@@ -27,21 +37,44 @@ TFrameKeeper::~TFrameKeeper() { QCoreApplication::instance()->removeNativeEventF
 // so that the moves, paints and activations that come with the manager's
 // framing meet it; the fit itself waits for Qt's own handling of the event.
 bool TFrameKeeper::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
-  if (!X11::IsFrameChange(eventType, message, Window)) return false;
-  Decoration = ReadDecoration();
-  QTimer::singleShot(0, this, [this] { Follow(TWindowNews::FrameChanged); });
+  if (X11::IsFrameChange(eventType, message, Window)) {
+    Decoration = ReadDecoration();
+    AwaitingFrame = false;
+    QTimer::singleShot(0, this, [this] {
+      Follow(TWindowNews::FrameChanged);
+      ShowIfReady();
+    });
+  } else if (AwaitingRelease && X11::IsReleaseNews(eventType, message, Window)) {
+    AwaitingRelease = !X11::Released(Window);
+    QTimer::singleShot(0, this, &TFrameKeeper::ShowIfReady);
+  }
   return false;
+}
+
+void TFrameKeeper::ShowWhenReady(std::function<void()> show) {
+  if (Window.isVisible() || PendingShow) return;
+  PendingShow = std::move(show);
+  // The native window is made now, unmapped, for the manager to be asked
+  // about it.
+  Window.winId();
+  AwaitingFrame = !Fit.Fitted() && X11::AskFrame(Window);
+  AwaitingRelease = Fit.ComesBack() && !X11::Released(Window);
+  ShowDeadline.start();
+  ShowIfReady();
+}
+
+void TFrameKeeper::ShowIfReady() {
+  if (!PendingShow || AwaitingFrame || AwaitingRelease) return;
+  ShowDeadline.stop();
+  std::exchange(PendingShow, nullptr)();
 }
 
 bool TFrameKeeper::eventFilter(QObject* watched, QEvent* event) {
   if (watched != &Window) return false;
   switch (event->type()) {
     case QEvent::Show:
-      // Sent before the window is mapped: the manager can still be asked for
-      // the frame it will give it.
-      if (!Fit.Fitted()) X11::AskFrameBeforeMap(Window);
+      // Sent before the window is mapped.
       if (const std::optional<TFit> stand = Fit.ShownAgain()) {
-        X11::AwaitWithdrawal(Window);
         // Placing it sends moves and resizes at once, which must meet what
         // decorates the window now, not what did when it was hidden.
         Decoration = ReadDecoration();

@@ -74,6 +74,14 @@ void KeepCentredOver(QWidget& window, const QWidget& owner) {
                    [&window] { return TDecoration{FrameOf(window)}; });
 }
 
+void ShowWhenReady(QWidget& window, std::function<void()> show) {
+  auto* const keeper = window.findChild<TFrameKeeper*>(QString(), Qt::FindDirectChildrenOnly);
+  if (keeper != nullptr && X11::Connected())
+    keeper->ShowWhenReady(std::move(show));
+  else
+    show();
+}
+
 void GiveKeyboard(QWidget& window) {
   if (ProgramActivatesWindows()) window.activateWindow();
 }

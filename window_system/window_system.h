@@ -2,6 +2,7 @@
 
 #include <QRect>
 #include <QString>
+#include <functional>
 
 class QWidget;
 
@@ -33,6 +34,14 @@ void KeepOuterFrameShowingTitle(QWidget& window, const QRect& outer);
 // centred over the outer frame of `owner` and on the screen; it is centred
 // again when the window changes its own size. Call before the first show.
 void KeepCentredOver(QWidget& window, const QWidget& owner);
+
+// Calls `show`, which shows the top-level `window`, once the window system is
+// ready for the window: on X, for a window kept by one of the calls above,
+// once the manager has answered what frame it will give it, asked before its
+// first show, and has let go of it since it was last hidden, so that it maps
+// where it belongs. Nothing waits meanwhile, and a manager that does not
+// answer soon is not waited for. Elsewhere `show` is called at once.
+void ShowWhenReady(QWidget& window, std::function<void()> show);
 
 // Gives the keyboard to the shown top-level `window` where a program may ask
 // for it (on X); a Wayland compositor gives it to a window as it maps.

@@ -2,9 +2,7 @@
 
 #include <xcb/xcb.h>
 
-#include <QDeadlineTimer>
 #include <QGuiApplication>
-#include <QThread>
 #include <QWidget>
 #include <algorithm>
 #include <cstdlib>
@@ -17,10 +15,6 @@
 namespace WindowSystem::X11 {
 
 namespace {
-
-// Long enough for a manager on a loaded machine to answer, short enough not to
-// be seen: past it the window maps with the frame it will learn later.
-constexpr int AnswerMilliseconds = 500;
 
 xcb_connection_t* QtXConnection() {
   const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
@@ -138,11 +132,12 @@ TTitleBarKind ManagerTitleBar() {
   return TTitleBarKind::CentredOnBar;
 }
 
-void AskFrameBeforeMap(const QWidget& window) {
+bool AskFrame(const QWidget& window) {
   xcb_connection_t* const connection = QtXConnection();
   const xcb_window_t id = QtXWindow(window);
-  if (connection == nullptr || id == XCB_WINDOW_NONE) return;
-  if (!PublishedExtents(connection, id).empty() || !ManagerAnswersFrameRequests(connection)) return;
+  if (connection == nullptr || id == XCB_WINDOW_NONE) return false;
+  if (!PublishedExtents(connection, id).empty() || !ManagerAnswersFrameRequests(connection))
+    return false;
   xcb_client_message_event_t request{};
   request.response_type = XCB_CLIENT_MESSAGE;
   request.format = 32;
@@ -152,26 +147,41 @@ void AskFrameBeforeMap(const QWidget& window) {
                  XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                  reinterpret_cast<const char*>(&request));
   xcb_flush(connection);
-  const QDeadlineTimer deadline(AnswerMilliseconds);
-  while (PublishedExtents(connection, id).empty() && !deadline.hasExpired()) QThread::msleep(2);
+  return true;
 }
 
-void AwaitWithdrawal(const QWidget& window) {
+bool Released(const QWidget& window) {
   xcb_connection_t* const connection = QtXConnection();
   const xcb_window_t id = QtXWindow(window);
-  if (connection == nullptr || id == XCB_WINDOW_NONE) return;
-  const xcb_window_t root = RootWindow(connection);
+  if (connection == nullptr || id == XCB_WINDOW_NONE) return true;
   const xcb_atom_t state = AtomNamed(connection, "WM_STATE");
-  const auto released = [&] {
-    constexpr uint32_t Withdrawn = 0;
-    const std::vector<uint32_t> items = PropertyItems(connection, id, state, state);
-    if (!items.empty() && items[0] != Withdrawn) return false;
-    const std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(
-        xcb_query_tree_reply(connection, xcb_query_tree(connection, id), nullptr), &std::free);
-    return tree == nullptr || tree->parent == root;
-  };
-  const QDeadlineTimer deadline(AnswerMilliseconds);
-  while (!released() && !deadline.hasExpired()) QThread::msleep(2);
+  constexpr uint32_t Withdrawn = 0;
+  const std::vector<uint32_t> items = PropertyItems(connection, id, state, state);
+  if (!items.empty() && items[0] != Withdrawn) return false;
+  const std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(
+      xcb_query_tree_reply(connection, xcb_query_tree(connection, id), nullptr), &std::free);
+  return tree == nullptr || tree->parent == RootWindow(connection);
+}
+
+bool IsReleaseNews(const QByteArray& eventType, void* message, const QWidget& window) {
+  if (eventType != "xcb_generic_event_t") return false;
+  const xcb_window_t id = QtXWindow(window);
+  const auto* event = static_cast<const xcb_generic_event_t*>(message);
+  switch (event->response_type & ~0x80) {
+    case XCB_UNMAP_NOTIFY:
+      return static_cast<const xcb_unmap_notify_event_t*>(message)->window == id;
+    case XCB_REPARENT_NOTIFY:
+      return static_cast<const xcb_reparent_notify_event_t*>(message)->window == id;
+    case XCB_PROPERTY_NOTIFY: {
+      const auto* change = static_cast<const xcb_property_notify_event_t*>(message);
+      xcb_connection_t* const connection = QtXConnection();
+      if (connection == nullptr || change->window != id) return false;
+      static const xcb_atom_t state = AtomNamed(connection, "WM_STATE");
+      return change->atom == state;
+    }
+    default:
+      return false;
+  }
 }
 
 void PlaceOnServer(const QWidget& window, QPointF place) {

@@ -36,17 +36,22 @@ int TitleBarButtonsShown(const QWidget& window);
 TTitleBarKind ManagerTitleBar();
 
 // Before `window` is first mapped, asks the manager for the frame it will
-// give it (_NET_REQUEST_FRAME_EXTENTS), where the manager offers that, and
-// waits a short while for the answer, so that the first map already brings
-// the frame to its place.
-void AskFrameBeforeMap(const QWidget& window);
+// give it (_NET_REQUEST_FRAME_EXTENTS), where the manager offers that and has
+// published none yet, so that the first map can bring the frame to its
+// place. True when an answer is to come, as a frame change (IsFrameChange).
+bool AskFrame(const QWidget& window);
 
-// Once `window` has been hidden, waits a short while until the manager has
-// let go of it: removed its state or marked it withdrawn, and put it back on
-// the root window. A window mapped again before that meets a manager still
-// holding it: the manager may then map it unframed while handing it back, or
-// apply a place it was asked for earlier after the new one.
-void AwaitWithdrawal(const QWidget& window);
+// True once the manager has let go of the hidden `window`: removed its state
+// or marked it withdrawn, and put it back on the root window. A window mapped
+// again before that meets a manager still holding it: the manager may then
+// map it unframed while handing it back, or apply a place it was asked for
+// earlier after the new one.
+bool Released(const QWidget& window);
+
+// True when the native event `message` of type `eventType` is news of the
+// manager letting go of `window` (its unmapping, its reparenting, a change of
+// its WM_STATE), after which Released may have changed.
+bool IsReleaseNews(const QByteArray& eventType, void* message, const QWidget& window);
 
 // Puts the client area of `window` with its corner at `place`
 // (device-independent pixels) to the device pixel. The server is told
