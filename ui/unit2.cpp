@@ -77,7 +77,10 @@ void TForm2::setVisible(bool visible) {
   // Asked before hiding: once the dialog is gone, Qt may already have taken
   // the activation from it.
   const bool hadKeyboard = !visible && isVisible() && isActiveWindow();
-  QDialog::setVisible(visible);
+  if (visible)
+    QDialog::setVisible(true);
+  else
+    WindowSystem::HideBetweenFrames(*this, [this] { QDialog::setVisible(false); });
   QWidget* const mainForm = parentWidget();
   if (hadKeyboard && mainForm->isVisible()) WindowSystem::GiveKeyboardBack(*mainForm);
 }
