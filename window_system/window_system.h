@@ -55,7 +55,9 @@ void GiveKeyboardBack(QWidget& window);
 // has been answered, a frame or two later, and draws again when shown; the
 // user's input waits meanwhile. A compositor that does not answer within Qt's
 // frame timeout (100 ms), or at all, holds the hide for half a second, after
-// which it hides all the same. Elsewhere it hides at once.
+// which it hides all the same. Elsewhere it hides at once. The wait is an
+// event loop of its own, and entering one drops a quit already posted: not for
+// a window hidden as the program ends.
 void HideBetweenFrames(QWidget& window, const std::function<void()>& hide);
 
 // True when a window-system plug-in of Qt's is Wayland's: "wayland" or one of
