@@ -439,14 +439,15 @@ class DisplayModeTest : public QObject {
 
   // Shown and hidden by the hundred, its buttons clicked each time, the
   // dialog never brings the program down; the drawing follows the last choice.
-  // Run on Wayland, where every show makes the dialog's surface anew, when
-  // ZELVRA_DIALOG_STRESS is set: Qt 6.4's Wayland client now and then aborts
-  // in it (wl_proxy_unref: "proxy->refcount > 0", about one run in ten), a
-  // fault of Qt's own not worked around yet, which would fail every test run.
+  // Run on Wayland, where every show makes the dialog's surface anew and every
+  // hide waits for the compositor's answer to its last frame, when
+  // ZELVRA_DIALOG_STRESS is set: in the sanitizer build it takes a minute
+  // under weston and up to two and a half under mutter, too long for every
+  // test run.
   void dialogSurvivesManyCycles() {
     if (!CompositorRequested()) QSKIP("on X the dialog's window is made once and kept");
     if (qEnvironmentVariableIsEmpty("ZELVRA_DIALOG_STRESS"))
-      QSKIP("set ZELVRA_DIALOG_STRESS=1 to run it: Qt 6.4's Wayland client aborts in it at times");
+      QSKIP("set ZELVRA_DIALOG_STRESS=1 to run it: it takes minutes");
     const auto window = ShowNewWindow();
     TriggerMenuItem(*window, "N1");
     TriggerMenuItem(*window, "Zelvra1");

@@ -77,7 +77,13 @@ void TForm2::setVisible(bool visible) {
   // Asked before hiding: once the dialog is gone, Qt may already have taken
   // the activation from it.
   const bool hadKeyboard = !visible && isVisible() && isActiveWindow();
-  QDialog::setVisible(visible);
   QWidget* const mainForm = parentWidget();
+  // Hidden after the main window, as the program ends, it hides at once: the
+  // wait between frames would drop the quit Qt has posted for the main
+  // window's closing.
+  if (visible || !mainForm->isVisible())
+    QDialog::setVisible(visible);
+  else
+    WindowSystem::HideBetweenFrames(*this, [this] { QDialog::setVisible(false); });
   if (hadKeyboard && mainForm->isVisible()) WindowSystem::GiveKeyboardBack(*mainForm);
 }

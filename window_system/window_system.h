@@ -52,6 +52,22 @@ void GiveKeyboard(QWidget& window);
 // nowhere, or with another program, and the user typing on expects it there.
 void GiveKeyboardBack(QWidget& window);
 
+// Hides the shown top-level `window` by calling `hide`, which must hide it,
+// at a moment when no frame of it is on its way to the compositor, and returns
+// once it is hidden. Qt 6.4's Wayland client lets two threads forget a
+// window's pending frame callback without a lock: its frame thread when the
+// compositor answers that the frame was shown, the program's when the window
+// hides. A window hidden just as that answer comes frees the callback twice,
+// and libwayland aborts the program ("proxy->refcount > 0"). On Wayland the
+// window therefore draws nothing more, hides when Qt shows that its last frame
+// has been answered, a frame or two later, and draws again when shown; the
+// user's input waits meanwhile. A compositor that does not answer within Qt's
+// frame timeout (100 ms), or at all, holds the hide for half a second, after
+// which it hides all the same. Elsewhere it hides at once. The wait is an
+// event loop of its own, and entering one drops a quit already posted: not for
+// a window hidden as the program ends.
+void HideBetweenFrames(QWidget& window, const std::function<void()>& hide);
+
 // True when a window-system plug-in of Qt's is Wayland's: "wayland" or one of
 // its variants ("wayland-egl", "wayland-brcm", ...), never "xcb" or the
 // plug-ins that show no window.
