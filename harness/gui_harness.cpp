@@ -124,7 +124,8 @@ double DifferingPixelShare(const QImage& a, const QImage& b, int tolerance) {
 }
 
 void ShowAndWait(TFrmGL& form) {
-  form.show();
+  // As the program shows it: once the manager has told the frame it gives.
+  WindowSystem::ShowWhenReady(form, [&form] { form.show(); });
   QVERIFY(QTest::qWaitForWindowExposed(&form, WindowWaitMilliseconds));
   // A manager may frame the window only after it is on screen, and the window
   // is fitted to the frame then: its drawing area takes its final size, and

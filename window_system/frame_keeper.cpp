@@ -54,9 +54,6 @@ bool TFrameKeeper::nativeEventFilter(const QByteArray& eventType, void* message,
 void TFrameKeeper::ShowWhenReady(std::function<void()> show) {
   if (Window.isVisible() || PendingShow) return;
   PendingShow = std::move(show);
-  // The native window is made now, unmapped, for the manager to be asked
-  // about it.
-  Window.winId();
   AwaitingFrame = !Fit.Fitted() && X11::AskFrame(Window);
   AwaitingRelease = Fit.ComesBack() && !X11::Released(Window);
   ShowDeadline.start();

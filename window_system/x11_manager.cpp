@@ -132,12 +132,14 @@ TTitleBarKind ManagerTitleBar() {
   return TTitleBarKind::CentredOnBar;
 }
 
-bool AskFrame(const QWidget& window) {
+bool AskFrame(QWidget& window) {
   xcb_connection_t* const connection = QtXConnection();
-  const xcb_window_t id = QtXWindow(window);
-  if (connection == nullptr || id == XCB_WINDOW_NONE) return false;
-  if (!PublishedExtents(connection, id).empty() || !ManagerAnswersFrameRequests(connection))
-    return false;
+  if (connection == nullptr || !ManagerAnswersFrameRequests(connection)) return false;
+  // Made before the show only where a manager is asked: on an X server
+  // without one, the main window took no keys after a dialog made so had
+  // closed (why was not found).
+  const auto id = static_cast<xcb_window_t>(window.winId());
+  if (!PublishedExtents(connection, id).empty()) return false;
   xcb_client_message_event_t request{};
   request.response_type = XCB_CLIENT_MESSAGE;
   request.format = 32;

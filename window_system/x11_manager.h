@@ -38,8 +38,9 @@ TTitleBarKind ManagerTitleBar();
 // Before `window` is first mapped, asks the manager for the frame it will
 // give it (_NET_REQUEST_FRAME_EXTENTS), where the manager offers that and has
 // published none yet, so that the first map can bring the frame to its
-// place. True when an answer is to come, as a frame change (IsFrameChange).
-bool AskFrame(const QWidget& window);
+// place; the native window is made for it, unmapped, where Qt has not made it
+// yet. True when an answer is to come, as a frame change (IsFrameChange).
+bool AskFrame(QWidget& window);
 
 // True once the manager has let go of the hidden `window`: removed its state
 // or marked it withdrawn, and put it back on the root window. A window mapped
