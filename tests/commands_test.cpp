@@ -19,6 +19,7 @@
 #include "gui_harness.h"
 #include "unit2.h"
 #include "window_system.h"
+#include "x11_input.h"
 #include "x11_window.h"
 
 namespace {
@@ -36,18 +37,20 @@ constexpr char DrawingAreaKeyboardOnlyOnX[] =
     "on Wayland the compositor gives the keyboard to the main window's surface; the drawing "
     "area inside it cannot take it for itself";
 
-// Gives the keyboard to the drawing area, a native window of its own; false if
-// it never gets it. A window manager may hand the activation on a moment after
-// granting it and put the focus back on the main window, so the focus is
-// asked for until the drawing area has it.
+// Gives the keyboard to the drawing area, a native window of its own, as the
+// user does: with a click in it; false if it never gets it. Asked for by a
+// call alone, the X server may turn the drawing area's request down for good:
+// Qt stamps it with the time of the last event it has seen, and a manager that
+// has given the main window the keyboard since then (icewm, on activating it)
+// holds the newer claim. The pointer's move and the click bring that time.
 bool FocusDrawingArea(TFrmGL& form) {
   if (!WaitForKeyboard(form)) return false;
-  return QTest::qWaitFor([&] {
-    if (QGuiApplication::focusWindow() == form.SceneView()) return true;
-    form.centralWidget()->clearFocus();
-    form.centralWidget()->setFocus();
-    return false;
-  });
+  const QWidget& area = *form.centralWidget();
+  const QPoint centre = area.mapToGlobal(area.rect().center());
+  const TXConnection& screen = TestDisplay();
+  MovePointer(screen, centre.x(), centre.y());
+  Click(screen, 1);
+  return QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == form.SceneView(); });
 }
 
 }  // namespace
