@@ -48,10 +48,8 @@ void ShowErrorBox(const QString& message) {
   // Qt centres the client areas and guesses the frames; the user sees the frames.
   if (mainWindow != nullptr) WindowSystem::KeepCentredOver(box, *mainWindow);
   BoxPending = true;
-  // Modal as exec() would show it, but shown only once the manager has told
-  // the frame it gives the box, so that it maps centred: shown at once, it was
-  // centred without a frame, and icewm then told Qt a place a title bar below
-  // the real one, which looked like a move by the user and kept it there.
+  // Modal as exec() would show it, but shown once the window system is ready
+  // for it, so that it maps already centred in its frame.
   box.setWindowModality(Qt::ApplicationModal);
   QEventLoop answered;
   QObject::connect(&box, &QDialog::finished, &answered, &QEventLoop::quit);
