@@ -1,6 +1,7 @@
 #include "error_box.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QMessageBox>
@@ -47,7 +48,13 @@ void ShowErrorBox(const QString& message) {
   // Qt centres the client areas and guesses the frames; the user sees the frames.
   if (mainWindow != nullptr) WindowSystem::KeepCentredOver(box, *mainWindow);
   BoxPending = true;
-  box.exec();
+  // Modal as exec() would show it, but shown once the window system is ready
+  // for it, so that it maps already centred in its frame.
+  box.setWindowModality(Qt::ApplicationModal);
+  QEventLoop answered;
+  QObject::connect(&box, &QDialog::finished, &answered, &QEventLoop::quit);
+  WindowSystem::ShowWhenReady(box, [&box] { box.show(); });
+  answered.exec(QEventLoop::DialogExec);
   BoxPending = false;
   HoldErrorBoxRoom();
 }

@@ -54,6 +54,12 @@ bool TFrameKeeper::nativeEventFilter(const QByteArray& eventType, void* message,
 void TFrameKeeper::ShowWhenReady(std::function<void()> show) {
   if (Window.isVisible() || PendingShow) return;
   PendingShow = std::move(show);
+  // Asking for the frame makes the window on the server. A window never
+  // resized takes the size its contents want only as it is shown; made before
+  // that, it would be made at Qt's default size, and a manager may report that
+  // size back after the show, late, so that it is fitted for a size it never
+  // has. It takes its size first, as showing it would make it.
+  if (!Window.testAttribute(Qt::WA_Resized)) Window.adjustSize();
   AwaitingFrame = !Fit.Fitted() && X11::AskFrame(Window);
   AwaitingRelease = Fit.ComesBack() && !X11::Released(Window);
   ShowDeadline.start();
