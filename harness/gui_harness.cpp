@@ -197,7 +197,7 @@ unsigned ContextError(TFrmGL& form) {
 
 bool WaitForFrame(QWidget& window) {
   if (!WindowManagerRequested()) return true;
-  return QTest::qWaitFor([&] { return !PublishedFrame(window).empty(); }, WindowWaitMilliseconds);
+  return QTest::qWaitFor([&] { return !FrameExtentsOnServer(window).empty(); }, WindowWaitMilliseconds);
 }
 
 QRect ExpectedOuterFrame(const QWidget& window, const QRect& designed) {

@@ -42,7 +42,7 @@ void MoveFrameAsUser(const QWidget& window, QPoint topLeft) {
   // alike (they read a frame corner differently); from a pager, as a taskbar
   // or a person's drag asks.
   constexpr uint32_t Static = 10, XGiven = 1 << 8, YGiven = 1 << 9, FromPager = 2 << 12;
-  const auto frame = PublishedFrame(window);
+  const auto frame = FrameExtentsOnServer(window);
   const int left = frame.empty() ? 0 : static_cast<int>(frame[0]);
   const int top = frame.empty() ? 0 : static_cast<int>(frame[2]);
   TestDisplay().SendMessage(TestDisplay().Root(), ToManager, XWindowOf(window),
@@ -55,5 +55,5 @@ void MoveFrameAsUser(const QWidget& window, QPoint topLeft) {
 bool RequestFrameExtents(const QWidget& window) {
   TestDisplay().SendMessage(TestDisplay().Root(), ToManager, XWindowOf(window),
                             "_NET_REQUEST_FRAME_EXTENTS", {});
-  return QTest::qWaitFor([&] { return !PublishedFrame(window).empty(); });
+  return QTest::qWaitFor([&] { return !FrameExtentsOnServer(window).empty(); });
 }

@@ -80,7 +80,7 @@ bool TransientFor(const QWidget& window, const QWidget& owner) {
   return !transientFor.empty() && transientFor.front() == XWindowOf(owner);
 }
 
-std::vector<uint32_t> PublishedFrame(const QWidget& window) {
+std::vector<uint32_t> FrameExtentsOnServer(const QWidget& window) {
   auto extents = X().PropertyItems(XWindowOf(window), "_NET_FRAME_EXTENTS", XCB_ATOM_CARDINAL);
   if (extents.size() != 4) extents.clear();
   return extents;
@@ -91,7 +91,7 @@ QRect FrameOnScreen(const QWidget& window) {
   // Some managers' frame windows reach past the frame a person sees, with
   // borders that only catch the pointer for resizing; the frame they publish
   // is the one seen.
-  const auto published = PublishedFrame(window);
+  const auto published = FrameExtentsOnServer(window);
   if (published.empty()) return Logical(RootGeometry(TopLevelAncestor(client)), window);
   const QRect inside = RootGeometry(client);
   return Logical(inside.adjusted(-static_cast<int>(published[0]), -static_cast<int>(published[2]),

@@ -35,7 +35,7 @@ bool TransientFor(const QWidget& window, const QWidget& owner);
 
 // The frame the window manager publishes on `window` (_NET_FRAME_EXTENTS):
 // left, right, top and bottom, in device pixels; empty when it publishes none.
-std::vector<uint32_t> PublishedFrame(const QWidget& window);
+std::vector<uint32_t> FrameExtentsOnServer(const QWidget& window);
 
 // The outer frame of the shown top-level `window` as the X server holds it:
 // the window's place on the root grown by the frame the manager publishes on
