@@ -10,14 +10,6 @@
 
 namespace {
 
-// The way the tile's faces that the eye can see look along its axis: the
-// outer faces' own, or for buried ones the side the eye is on; 0 when none.
-int SeenDirection(const TFaceTile& tile, const TVertex& eye) {
-  const float towardsEye = eye[tile.Axis] - tile.Position;
-  if (tile.Direction != 0) return tile.Direction * towardsEye > 0.0f ? tile.Direction : 0;
-  return towardsEye > 0.0f ? 1 : towardsEye < 0.0f ? -1 : 0;
-}
-
 double MillisecondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
       .count();
@@ -111,7 +103,7 @@ class TBatchedPainter::TFrame final : public TVisibilityWalk::TListener {
     Painter.QuadCornersSent = {};
   }
 
-  void RectangleShows(std::int32_t tile, std::int32_t rectangle) override;
+  void RectangleShows(std::int32_t rectangle, const TVisibilityWalk::TShownRectangle& seen) override;
   // Sends the faces gathered since they were last sent.
   void SendNewFaces();
   void SendEdges() {
@@ -124,9 +116,9 @@ class TBatchedPainter::TFrame final : public TVisibilityWalk::TListener {
   double FirstPartMilliseconds() const { return FirstPartSent; }
 
  private:
-  // Adds the rectangle of the tile, looking along `direction`, to what the
-  // frame sends.
-  void AddRectangle(const TFaceTile& tile, int direction, const TGridRectangle& rectangle);
+  // Adds the rectangle, on the plane across `axis` at `position` and looking
+  // along `direction`, to what the frame sends.
+  void AddRectangle(int axis, float position, int direction, const TGridRectangle& rectangle);
   void AddEdges(int axis, float position, const TGridRectangle& rectangle);
 
   TBatchedPainter& Painter;
@@ -186,11 +178,10 @@ TFrameReport TBatchedPainter::Draw(const TCubeSet& cubes, TColorTriple cubeColor
   return report;
 }
 
-void TBatchedPainter::TFrame::RectangleShows(std::int32_t tileNumber, std::int32_t rectangle) {
-  const TFaceTile& tile = Batches.Tiles[tileNumber];
-  const int direction = SeenDirection(tile, Eye);
-  if (direction == 0) return;
-  AddRectangle(tile, direction, Batches.Rectangles[rectangle]);
+void TBatchedPainter::TFrame::RectangleShows(std::int32_t rectangle,
+                                             const TVisibilityWalk::TShownRectangle& seen) {
+  AddRectangle(seen.Axis, Batches.GridLines[seen.Axis][seen.Line], seen.Direction,
+               Batches.Rectangles[rectangle]);
   QuadCornersWaiting += 4;
   // Edges are drawn over faces that are all in place, so only filled faces
   // go out early.
@@ -203,10 +194,9 @@ void TBatchedPainter::TFrame::RectangleShows(std::int32_t tileNumber, std::int32
   SentWhileDeciding += MillisecondsSince(start);
 }
 
-void TBatchedPainter::TFrame::AddRectangle(const TFaceTile& tile, int direction,
+void TBatchedPainter::TFrame::AddRectangle(int axis, float position, int direction,
                                            const TGridRectangle& rectangle) {
-  const int axis = tile.Axis;
-  const std::array<TVertex, 4> corners = Batches.Corners(axis, tile.Position, rectangle);
+  const std::array<TVertex, 4> corners = Batches.Corners(axis, position, rectangle);
   // Sent a hair larger than the faces where that cannot show: where a corner
   // of one rectangle lies on the side of another, rounding can leave a
   // sliver between the two that catches a pixel centre, which would show the
@@ -237,7 +227,7 @@ void TBatchedPainter::TFrame::AddRectangle(const TFaceTile& tile, int direction,
     widened[v] += shifts[corner][1];
     quads.push_back(widened);
   }
-  if (WithEdges) AddEdges(axis, tile.Position, rectangle);
+  if (WithEdges) AddEdges(axis, position, rectangle);
 }
 
 // Every cube edge on the rectangle: the grid lines it spans, across and along.

@@ -94,10 +94,9 @@ class TVisibilityWalk::TRun {
 
  private:
   // The faces of a cell that can show, by axis: the side turned to the eye
-  // (+1 or -1), 0 for none, and the kind of the faces there.
+  // (+1 or -1), 0 for none.
   struct TCellFaces {
     std::array<int, 3> Directions{};
-    std::array<TFaceBatches::TPlaneKind, 3> Kinds{};
   };
   // Where the corners of a cell's faces that can show lie in the window;
   // Whole when the near and far planes leave them all.
@@ -127,7 +126,8 @@ class TVisibilityWalk::TRun {
   bool ProjectBlockPoint(int point);
   // Offers a face turned to the eye, with its polygon in the window: records
   // what it covers, and sends its rectangle if it shows.
-  void OfferFace(int tile, int rectangle, const TCoverageMask::TPolygon& polygon);
+  void OfferFace(std::int32_t rectangle, const TShownRectangle& seen,
+                 const TCoverageMask::TPolygon& polygon);
   // True when the block of `side` cells from `first` shows nothing: the near
   // plane leaves it whole and its outline in the window is covered (where the
   // far plane cuts it, what that leaves of its faces turned to the eye).
@@ -271,6 +271,9 @@ inline bool TVisibilityWalk::TRun::ProjectBlockPoint(int point) {
 inline void TVisibilityWalk::TRun::VisitCell(const TCell& cell, int number) {
   TCellFaces faces;
   if (!FacesThatCanShow(cell, number, faces)) return;
+  // The cell's rectangles are looked up once its corners are projected and
+  // tested; fetched from memory meanwhile.
+  __builtin_prefetch(&Batches.FaceRectangles[static_cast<std::size_t>(number) * 6]);
   TCellCorners corners;
   if (CellHidden(cell, faces, corners)) return;
   OfferCellFaces(cell, number, faces, corners);
@@ -290,7 +293,6 @@ inline bool TVisibilityWalk::TRun::FacesThatCanShow(const TCell& cell, int numbe
       front[axis] += direction;
       if (!NearPlaneCuts || !NearPlaneCutsCell(front)) continue;
     }
-    faces.Kinds[axis] = TFaceBatches::PlaneKind(open ? direction : 0);
     faces.Directions[axis] = direction;
     any = true;
   }
@@ -327,11 +329,11 @@ inline void TVisibilityWalk::TRun::OfferCellFaces(const TCell& cell, int number,
     const int u = (axis + 1) % 3;
     const int v = (axis + 2) % 3;
     const int line = cell[axis] + (direction > 0 ? 1 : 0);
-    const int tile = Batches.TileOf(axis, line, faces.Kinds[axis], cell[u], cell[v]);
-    if (tile < 0) continue;
-    const int rectangle = Batches.Tiles[tile].FirstRectangle +
-                          Batches.FacePlace[static_cast<std::size_t>(number) * 6 +
-                                            TFaceBatches::FaceIndex(axis, direction)];
+    const std::int32_t rectangle = Batches.FaceRectangles[static_cast<std::size_t>(number) * 6 +
+                                                          TFaceBatches::FaceIndex(axis, direction)];
+    // Sent rectangles are read back when the listener gathers them; fetched
+    // from memory while the face is tested.
+    __builtin_prefetch(&Batches.Rectangles[rectangle]);
     if (corners.Whole) {
       polygon.Count = 4;
       const std::array<int, 4> faceCorners = BoxFaceCorners(axis, direction);
@@ -343,11 +345,11 @@ inline void TVisibilityWalk::TRun::OfferCellFaces(const TCell& cell, int number,
       if (!ProjectShownPart(Batches.Corners(axis, Batches.GridLines[axis][line], face), polygon))
         continue;
     }
-    OfferFace(tile, rectangle, polygon);
+    OfferFace(rectangle, {axis, direction, line}, polygon);
   }
 }
 
-void TVisibilityWalk::TRun::OfferFace(int tile, int rectangle,
+void TVisibilityWalk::TRun::OfferFace(std::int32_t rectangle, const TShownRectangle& seen,
                                       const TCoverageMask::TPolygon& polygon) {
   std::uint64_t& sent = Walk.Sent[rectangle / 64];
   const std::uint64_t bit = std::uint64_t{1} << rectangle % 64;
@@ -356,7 +358,7 @@ void TVisibilityWalk::TRun::OfferFace(int tile, int rectangle,
     Mask.Record(shape);
   } else if (Mask.Cover(shape, Reach)) {
     sent |= bit;
-    Listener.RectangleShows(tile, rectangle);
+    Listener.RectangleShows(rectangle, seen);
   }
 }
 

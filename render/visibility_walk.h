@@ -24,10 +24,17 @@
 // that no face offered before it covers by more than the record's edge margin.
 class TVisibilityWalk {
  public:
+  // The plane of a rectangle that shows: across `Axis` at grid line `Line`,
+  // seen from its side `Direction` along the axis (+1 or -1).
+  struct TShownRectangle {
+    int Axis;
+    int Direction;
+    int Line;
+  };
   // Told of each rectangle as soon as the walk finds that it shows.
   class TListener {
    public:
-    virtual void RectangleShows(std::int32_t tile, std::int32_t rectangle) = 0;
+    virtual void RectangleShows(std::int32_t rectangle, const TShownRectangle& seen) = 0;
 
    protected:
     ~TListener() = default;

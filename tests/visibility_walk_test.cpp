@@ -162,6 +162,14 @@ class TCastPicture {
     return shown;
   }
 
+  // True when `rectangle` has a face turned to the eye on the plane across
+  // `axis` at `plane`, looking along `direction`.
+  bool TurnsFaceToEye(int rectangle, int axis, int direction, double plane) const {
+    for (const TFace& face : FacesOf[rectangle])
+      if (face.Axis == axis && face.Direction == direction && face.Plane == plane) return true;
+    return false;
+  }
+
   // True when a face of `rectangle` turned to the eye comes within `reach`
   // of a pixel centre over which nothing in front of the face lies firmly.
   bool MayShow(int rectangle, double reach) const {
@@ -371,12 +379,16 @@ class TCastPicture {
 
 class TSentRectangles : public TVisibilityWalk::TListener {
  public:
-  explicit TSentRectangles(std::size_t count) : Sent(count, false) {}
-  void RectangleShows(std::int32_t, std::int32_t rectangle) override {
+  explicit TSentRectangles(std::size_t count) : Sent(count, false), Seen(count) {}
+  void RectangleShows(std::int32_t rectangle,
+                      const TVisibilityWalk::TShownRectangle& seen) override {
     EXPECT_FALSE(Sent[rectangle]) << "rectangle " << rectangle << " sent twice";
     Sent[rectangle] = true;
+    Seen[rectangle] = seen;
   }
   std::vector<bool> Sent;
+  // The plane and side the walk told for each rectangle sent.
+  std::vector<TVisibilityWalk::TShownRectangle> Seen;
 };
 
 struct TWalkResult {
@@ -385,6 +397,8 @@ struct TWalkResult {
   int ShownButNotSent = 0;
   int SentButNotShown = 0;
   int SentBeyondMargin = 0;
+  // Sent with a plane or side that is not one of its faces turned to the eye.
+  int SentFacingWrongly = 0;
 };
 
 // `checkMargin`: whether to tell which rectangles sent while none of their
@@ -408,6 +422,11 @@ TWalkResult Walk(const TCubeListFixture& fixture, const TFaceBatches& batches, c
   const std::vector<bool> shown = picture.Shown();
   TWalkResult result{sent.Sent};
   for (std::size_t rectangle = 0; rectangle < shown.size(); ++rectangle) {
+    const TVisibilityWalk::TShownRectangle& seen = sent.Seen[rectangle];
+    if (sent.Sent[rectangle] &&
+        !picture.TurnsFaceToEye(static_cast<int>(rectangle), seen.Axis, seen.Direction,
+                                batches.GridLines[seen.Axis][seen.Line]))
+      ++result.SentFacingWrongly;
     result.Shown += shown[rectangle];
     if (shown[rectangle] && !sent.Sent[rectangle]) ++result.ShownButNotSent;
     if (!shown[rectangle] && sent.Sent[rectangle]) {
@@ -455,8 +474,10 @@ TEST_P(VisibilityWalk, SendsExactlyWhatShows) {
     ASSERT_GT(filled.Shown, 0) << "view " << view;
     ASSERT_EQ(filled.ShownButNotSent, 0) << "view " << view;
     EXPECT_EQ(filled.SentBeyondMargin, 0) << "view " << view;
+    EXPECT_EQ(filled.SentFacingWrongly, 0) << "view " << view;
     sentButNotShown += filled.SentButNotShown;
     const TWalkResult edges = Walk(sponge, batches, v, EdgeReach, false);
+    EXPECT_EQ(edges.SentFacingWrongly, 0) << "view " << view;
     for (std::size_t rectangle = 0; rectangle < filled.Sent.size(); ++rectangle)
       ASSERT_TRUE(!filled.Sent[rectangle] || edges.Sent[rectangle]) << "view " << view;
   }
