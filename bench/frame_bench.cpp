@@ -11,6 +11,7 @@
 // and `--rebuilds ROUNDS` only times preparing the largest sponge's drawing.
 #include <GL/gl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <QElapsedTimer>
 #include <QOpenGLContext>
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <random>
@@ -551,8 +553,35 @@ const TBenchView* ProfiledView(const std::vector<TBenchView>& views, const std::
   return &*view;
 }
 
+// Milliseconds the threads of this process have spent on a processor so far:
+// the viewer's own (the main thread), and the renderer's drawing threads
+// together. Read from the scheduler's account of each thread.
+struct TThreadTimes {
+  double Viewer = 0.0;
+  double Drawing = 0.0;
+};
+TThreadTimes ThreadTimes() {
+  TThreadTimes times;
+  const std::string self = std::to_string(getpid());
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream schedstat(task.path() / "schedstat");
+    std::ifstream comm(task.path() / "comm");
+    double nanoseconds = 0.0;
+    std::string name;
+    if (!(schedstat >> nanoseconds) || !std::getline(comm, name)) continue;
+    if (task.path().filename() == self) {
+      times.Viewer += nanoseconds / 1e6;
+    } else if (name.rfind("llvmpipe", 0) == 0) {
+      times.Drawing += nanoseconds / 1e6;
+    }
+  }
+  return times;
+}
+
 // For profiling: `frames` batched frames of the sponge of `level` in the view
-// named `viewName`; prints the medians and the least times.
+// named `viewName`; prints the medians and the least times, and per frame the
+// mean time and the processor time of the viewer's thread and of the
+// renderer's drawing threads: what each is left waiting is the frame less it.
 int RepeatFrames(TFrmGL& form, int level, const std::vector<TBenchView>& views,
                  const std::string& viewName, int frames) {
   const TBenchView* const view = ProfiledView(views, viewName, frames);
@@ -563,6 +592,9 @@ int RepeatFrames(TFrmGL& form, int level, const std::vector<TBenchView>& views,
   std::vector<double> drawn;
   std::vector<double> handing;
   std::vector<double> firstPart;
+  // The first frame takes up the pending zoom and readies the renderer.
+  TimedFrame(form);
+  const TThreadTimes before = ThreadTimes();
   for (int frame = 0; frame < frames; ++frame) {
     const TTimedFrame timed = TimedFrame(form);
     deciding.push_back(timed.Report.DecidingMilliseconds);
@@ -570,16 +602,23 @@ int RepeatFrames(TFrmGL& form, int level, const std::vector<TBenchView>& views,
     handing.push_back(timed.Report.HandingOverMilliseconds);
     firstPart.push_back(timed.Report.FirstPartMilliseconds);
   }
+  const TThreadTimes after = ThreadTimes();
+  double total = 0.0;
+  for (double milliseconds : drawn) total += milliseconds;
   std::printf(
       "deciding_ms=%.2f frame_ms=%.2f least_deciding_ms=%.2f least_frame_ms=%.2f "
-      "handing_over_ms=%.2f first_part_ms=%.2f\n",
+      "handing_over_ms=%.2f first_part_ms=%.2f mean_frame_ms=%.2f viewer_cpu_ms=%.2f "
+      "drawing_cpu_ms=%.2f\n",
       Median(deciding), Median(drawn), *std::min_element(deciding.begin(), deciding.end()),
-      *std::min_element(drawn.begin(), drawn.end()), Median(handing), Median(firstPart));
+      *std::min_element(drawn.begin(), drawn.end()), Median(handing), Median(firstPart),
+      total / frames, (after.Viewer - before.Viewer) / frames,
+      (after.Drawing - before.Drawing) / frames);
   return 0;
 }
 
 // For profiling: `frames` frames of the renderer alone drawing what the view
-// named `viewName` of the sponge of `level` shows; prints their median.
+// named `viewName` of the sponge of `level` shows; prints their median, and
+// per frame the mean and the processor time of the threads as RepeatFrames.
 int RepeatShownOnly(TFrmGL& form, int level, const std::vector<TBenchView>& views,
                     const std::string& viewName, int frames) {
   const TBenchView* const view = ProfiledView(views, viewName, frames);
@@ -592,10 +631,17 @@ int RepeatShownOnly(TFrmGL& form, int level, const std::vector<TBenchView>& view
   form.SceneView()->makeCurrent();
   counter.CountInCurrentView();
   std::vector<double> times;
+  const TThreadTimes before = ThreadTimes();
   for (int frame = 0; frame < frames; ++frame) times.push_back(counter.ShownOnlyMilliseconds());
+  const TThreadTimes after = ThreadTimes();
   form.SceneView()->doneCurrent();
-  std::printf("shown_ms=%.2f least_shown_ms=%.2f\n", Median(times),
-              *std::min_element(times.begin(), times.end()));
+  double total = 0.0;
+  for (double milliseconds : times) total += milliseconds;
+  std::printf(
+      "shown_ms=%.2f least_shown_ms=%.2f mean_shown_ms=%.2f viewer_cpu_ms=%.2f "
+      "drawing_cpu_ms=%.2f\n",
+      Median(times), *std::min_element(times.begin(), times.end()), total / frames,
+      (after.Viewer - before.Viewer) / frames, (after.Drawing - before.Drawing) / frames);
   return 0;
 }
 
