@@ -95,6 +95,12 @@ struct TFaceBatches {
   std::array<int, 3> BlocksPerAxis{};
   std::vector<TCellBlock> CellBlocks;
 
+  // The kinds of faces on a plane: looking down the axis, up it, or buried.
+  enum TPlaneKind { LookingDown = 0, LookingUp = 1, BuriedFaces = 2 };
+  // The kind of the faces looking along `direction`; 0 for buried ones.
+  static TPlaneKind PlaneKind(int direction) {
+    return direction == 0 ? BuriedFaces : direction > 0 ? LookingUp : LookingDown;
+  }
   // Cells per side of a tile, the most a rectangle spans: a ninth of the
   // largest sponge's side. The faces of a tile fit in at most TileCells *
   // TileCells rectangles.

@@ -26,7 +26,7 @@ std::map<std::tuple<int, int, int>, int> RectanglesPerPlane(const TFaceBatches& 
     const auto& lines = batches.GridLines[tile.Axis];
     const int line =
         static_cast<int>(std::find(lines.begin(), lines.end(), tile.Position) - lines.begin());
-    counts[{tile.Axis, line, PlaneKind(tile.Direction)}] += tile.RectangleCount;
+    counts[{tile.Axis, line, TFaceBatches::PlaneKind(tile.Direction)}] += tile.RectangleCount;
   }
   return counts;
 }
@@ -51,7 +51,7 @@ void ExpectEachFaceInItsRectangle(const TCubeListFixture& fixture, const TFaceBa
         front[axis] += direction;
         const bool open = !fixture.Filled(front);
         const int line = cell[axis] + (direction > 0 ? 1 : 0);
-        const TPlaneKind kind = PlaneKind(open ? direction : 0);
+        const TFaceBatches::TPlaneKind kind = TFaceBatches::PlaneKind(open ? direction : 0);
         const int p = cell[(axis + 1) % 3];
         const int q = cell[(axis + 2) % 3];
         const int rectangle = map.At(axis, line, kind, p, q);
@@ -98,15 +98,15 @@ TEST(FaceBatches, TwoTouchingCubesShareTheirSides) {
   ASSERT_TRUE(batches.OnGrid);
   EXPECT_EQ(batches.Rectangles.size(), 7u);
   const std::map<std::tuple<int, int, int>, int> expected = {
-      {{0, 0, LookingDown}, 1}, {{0, 2, LookingUp}, 1},
-      {{0, 1, BuriedFaces}, 1}, {{1, 0, LookingDown}, 1},
-      {{1, 1, LookingUp}, 1},   {{2, 0, LookingDown}, 1},
-      {{2, 1, LookingUp}, 1}};
+      {{0, 0, TFaceBatches::LookingDown}, 1}, {{0, 2, TFaceBatches::LookingUp}, 1},
+      {{0, 1, TFaceBatches::BuriedFaces}, 1}, {{1, 0, TFaceBatches::LookingDown}, 1},
+      {{1, 1, TFaceBatches::LookingUp}, 1},   {{2, 0, TFaceBatches::LookingDown}, 1},
+      {{2, 1, TFaceBatches::LookingUp}, 1}};
   EXPECT_EQ(RectanglesPerPlane(batches), expected);
   // The side below the pair along y spans both cubes: two cells along x,
   // which is its plane's second axis.
   const TFaceRectangleMap map(batches);
-  const TGridRectangle& below = batches.Rectangles[map.At(1, 0, LookingDown, 0, 0)];
+  const TGridRectangle& below = batches.Rectangles[map.At(1, 0, TFaceBatches::LookingDown, 0, 0)];
   EXPECT_EQ(below.Q1 - below.Q0, 2);
   EXPECT_EQ(below.P1 - below.P0, 1);
   ExpectEachFaceInItsRectangle(pair, batches);
@@ -124,23 +124,23 @@ TEST(FaceBatches, LevelOneSpongeRectangles) {
   ASSERT_TRUE(batches.OnGrid);
   std::map<std::tuple<int, int, int>, int> expected;
   for (int axis = 0; axis < 3; ++axis) {
-    expected[{axis, 0, LookingDown}] = 4;
-    expected[{axis, 3, LookingUp}] = 4;
-    expected[{axis, 1, LookingUp}] = 4;
-    expected[{axis, 2, LookingDown}] = 4;
-    expected[{axis, 1, BuriedFaces}] = 4;
-    expected[{axis, 2, BuriedFaces}] = 4;
+    expected[{axis, 0, TFaceBatches::LookingDown}] = 4;
+    expected[{axis, 3, TFaceBatches::LookingUp}] = 4;
+    expected[{axis, 1, TFaceBatches::LookingUp}] = 4;
+    expected[{axis, 2, TFaceBatches::LookingDown}] = 4;
+    expected[{axis, 1, TFaceBatches::BuriedFaces}] = 4;
+    expected[{axis, 2, TFaceBatches::BuriedFaces}] = 4;
   }
   EXPECT_EQ(RectanglesPerPlane(batches), expected);
   EXPECT_EQ(batches.Rectangles.size(), 72u);
   // The outer plane below x: slots (y, z), the greedy cover taking the
   // longest run along z first, then as many such runs along y.
   const TFaceRectangleMap map(batches);
-  const TGridRectangle& first = batches.Rectangles[map.At(0, 0, LookingDown, 0, 0)];
+  const TGridRectangle& first = batches.Rectangles[map.At(0, 0, TFaceBatches::LookingDown, 0, 0)];
   EXPECT_EQ(std::make_tuple(first.P0, first.Q0, first.P1, first.Q1), std::make_tuple(0, 0, 1, 3));
   // Faces of the same plane continue past its side towards the hole's row.
   EXPECT_EQ(first.HiddenSides, TGridRectangle::HiddenP1);
-  EXPECT_EQ(map.At(0, 0, LookingDown, 1, 1), -1);
+  EXPECT_EQ(map.At(0, 0, TFaceBatches::LookingDown, 1, 1), -1);
   ExpectEachFaceInItsRectangle(sponge, batches);
 }
 

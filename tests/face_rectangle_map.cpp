@@ -7,9 +7,9 @@ TFaceRectangleMap::TFaceRectangleMap(const TFaceBatches& batches) {
     const std::vector<float>& lines = batches.GridLines[tile.Axis];
     const int line =
         static_cast<int>(std::find(lines.begin(), lines.end(), tile.Position) - lines.begin());
-    const int kind = tile.Direction == 0  ? BuriedFaces
-                     : tile.Direction > 0 ? LookingUp
-                                          : LookingDown;
+    const int kind = tile.Direction == 0  ? TFaceBatches::BuriedFaces
+                     : tile.Direction > 0 ? TFaceBatches::LookingUp
+                                          : TFaceBatches::LookingDown;
     for (int i = tile.FirstRectangle; i < tile.FirstRectangle + tile.RectangleCount; ++i) {
       const TGridRectangle& rectangle = batches.Rectangles[i];
       for (int p = rectangle.P0; p < rectangle.P1; ++p)
@@ -19,7 +19,7 @@ TFaceRectangleMap::TFaceRectangleMap(const TFaceBatches& batches) {
   }
 }
 
-int TFaceRectangleMap::At(int axis, int line, TPlaneKind kind, int p, int q) const {
+int TFaceRectangleMap::At(int axis, int line, TFaceBatches::TPlaneKind kind, int p, int q) const {
   const auto found = Rectangles.find({axis, line, kind, p, q});
   return found == Rectangles.end() ? -1 : found->second;
 }

@@ -291,7 +291,7 @@ class TCastPicture {
     TCell front = cell;
     front[axis] += direction;
     const bool open = !fixture.Filled(front);
-    const TPlaneKind kind = PlaneKind(open ? direction : 0);
+    const TFaceBatches::TPlaneKind kind = TFaceBatches::PlaneKind(open ? direction : 0);
     const int owner = Map.At(axis, line, kind, cell[(axis + 1) % 3], cell[(axis + 2) % 3]);
     ASSERT_GE(owner, 0);
     FacesOf[owner].push_back(face);
