@@ -18,7 +18,7 @@ constexpr int TileCells = TFaceBatches::TileCells;
 void TFaceBatchBuilder::Build(const TCubeSet& cubes, TFaceBatches& batches) {
   batches.Tiles.clear();
   batches.Rectangles.clear();
-  batches.FaceRectangles.clear();
+  batches.FacePlace.clear();
   batches.OpenFaces.clear();
   const int count = cubes.Count();
   const auto size = static_cast<float>(cubes.Edge);
@@ -34,19 +34,21 @@ void TFaceBatchBuilder::Build(const TCubeSet& cubes, TFaceBatches& batches) {
   for (int axis = 0; axis < 3; ++axis) {
     batches.BoxMin[axis] = batches.GridLines[axis].front();
     batches.BoxMax[axis] = batches.GridLines[axis].back();
-    const auto tilesAcross = [&](int other) {
-      return static_cast<std::size_t>(Size[other] + TileCells - 1) / TileCells;
-    };
+    const auto tilesAcross = [&](int other) { return (Size[other] + TileCells - 1) / TileCells; };
+    batches.TilesAcrossP[axis] = tilesAcross((axis + 1) % 3);
+    batches.TilesAcrossQ[axis] = tilesAcross((axis + 2) % 3);
     // Outer tiles in both directions, and buried ones.
-    tiles += 3 * static_cast<std::size_t>(Size[axis] + 1) * tilesAcross((axis + 1) % 3) *
-             tilesAcross((axis + 2) % 3);
+    const std::size_t planeTiles = 3 * static_cast<std::size_t>(Size[axis] + 1) *
+                                   batches.TilesAcrossP[axis] * batches.TilesAcrossQ[axis];
+    batches.PlaneFirstRectangles[axis].assign(planeTiles, -1);
+    tiles += planeTiles;
   }
   batches.Tiles.reserve(tiles);
   // Each face of a cube is outer or one of a buried pair, kept once: at most
   // six slots a cube.
   batches.Rectangles.reserve(6 * static_cast<std::size_t>(count));
   const int cells = NumberCells(batches);
-  batches.FaceRectangles.assign(6 * static_cast<std::size_t>(cells), -1);
+  batches.FacePlace.assign(6 * static_cast<std::size_t>(cells), 0);
   batches.OpenFaces.assign(cells, 0);
   batches.CellSide = size;
   for (int axis = 0; axis < 3; ++axis)
@@ -173,6 +175,7 @@ void TFaceBatchBuilder::AddPlanes(int axis, int line, TFaceBatches& batches) {
 }
 
 void TFaceBatchBuilder::AddTiles(const TPlane& plane, TFaceBatches& batches) {
+  const TFaceBatches::TPlaneKind kind = TFaceBatches::PlaneKind(plane.Direction);
   for (int p0 = 0; p0 < plane.Width; p0 += TileCells) {
     for (int q0 = 0; q0 < plane.Height; q0 += TileCells) {
       TFaceTile tile;
@@ -180,16 +183,20 @@ void TFaceBatchBuilder::AddTiles(const TPlane& plane, TFaceBatches& batches) {
       tile.Direction = plane.Direction;
       tile.Position = batches.GridLines[plane.Axis][plane.Line];
       tile.FirstRectangle = static_cast<int>(batches.Rectangles.size());
-      AddRectangles(plane, p0, q0, batches);
+      AddRectangles(plane, p0, q0, tile.FirstRectangle, batches);
       tile.RectangleCount = static_cast<int>(batches.Rectangles.size()) - tile.FirstRectangle;
-      if (tile.RectangleCount > 0) batches.Tiles.push_back(tile);
+      if (tile.RectangleCount == 0) continue;
+      batches.PlaneFirstRectangles[plane.Axis]
+                                  [batches.PlaneTileSlot(plane.Axis, plane.Line, kind, p0, q0)] =
+          tile.FirstRectangle;
+      batches.Tiles.push_back(tile);
     }
   }
 }
 
 // Greedy cover of the tile's open slots: from each, the longest open run
 // along q, then as many such runs side by side along p. Closes what it covers.
-void TFaceBatchBuilder::AddRectangles(const TPlane& plane, int p0, int q0,
+void TFaceBatchBuilder::AddRectangles(const TPlane& plane, int p0, int q0, int firstRectangle,
                                       TFaceBatches& batches) {
   const int width = plane.Width;
   const int height = plane.Height;
@@ -210,7 +217,8 @@ void TFaceBatchBuilder::AddRectangles(const TPlane& plane, int p0, int q0,
       if (q > 0 && HidesWidening(plane, p, p1, q - 1, q)) hiddenSides |= TGridRectangle::HiddenQ0;
       if (q1 < height && HidesWidening(plane, p, p1, q1, q1 + 1))
         hiddenSides |= TGridRectangle::HiddenQ1;
-      MapFaces(plane, static_cast<int>(batches.Rectangles.size()), p, p1, q, q1, batches);
+      MapFaces(plane, static_cast<int>(batches.Rectangles.size()), firstRectangle, p, p1, q, q1,
+               batches);
       batches.Rectangles.push_back({static_cast<std::uint16_t>(p), static_cast<std::uint16_t>(q),
                                     static_cast<std::uint16_t>(p1), static_cast<std::uint16_t>(q1),
                                     hiddenSides});
@@ -218,8 +226,10 @@ void TFaceBatchBuilder::AddRectangles(const TPlane& plane, int p0, int q0,
   }
 }
 
-void TFaceBatchBuilder::MapFaces(const TPlane& plane, int rectangle, int p0, int p1, int q0,
-                                 int q1, TFaceBatches& batches) const {
+void TFaceBatchBuilder::MapFaces(const TPlane& plane, int rectangle, int firstRectangle, int p0,
+                                 int p1, int q0, int q1, TFaceBatches& batches) const {
+  // At most TileCells * TileCells rectangles a tile.
+  const auto place = static_cast<std::uint8_t>(rectangle - firstRectangle);
   const int axis = plane.Axis;
   // The cube below the plane owns the face looking up, the one above the face
   // looking down; a buried face belongs to both.
@@ -233,7 +243,7 @@ void TFaceBatchBuilder::MapFaces(const TPlane& plane, int rectangle, int p0, int
         const std::size_t number =
             batches.CellBlocks[across.Block + alongP[p].Block + alongQ[q].Block].CellNumber(
                 across.Part + alongP[p].Part + alongQ[q].Part);
-        batches.FaceRectangles[number * 6 + face] = rectangle;
+        batches.FacePlace[number * 6 + face] = place;
         if (plane.Direction != 0) batches.OpenFaces[number] |= static_cast<std::uint8_t>(1 << face);
       }
   };

@@ -56,16 +56,15 @@ struct TFaceBatches {
   std::vector<TFaceTile> Tiles;
   std::vector<TGridRectangle> Rectangles;
   // Where the face of a cell on its side `direction` (+1 or -1) along
-  // `axis` comes among its six, in FaceRectangles and OpenFaces.
+  // `axis` comes among its six, in FacePlace and OpenFaces.
   static int FaceIndex(int axis, int direction) { return axis * 2 + (direction > 0 ? 1 : 0); }
-  // The rectangle holding each face of each filled cell, at the cell's number
-  // (see TCellBlock) * 6 + FaceIndex. A face between two cubes lies in the
-  // buried rectangle both share. Looked up straight away, with no tile in
-  // between: a frame looks up tens of thousands of faces scattered over
-  // megabytes, and each further step was another wait for memory.
-  std::vector<std::int32_t> FaceRectangles;
+  // Where each face of each filled cell lies: at the cell's number (see
+  // TCellBlock) * 6 + FaceIndex, the place in its tile of the rectangle
+  // holding it (see FaceRectangle). A face between two cubes lies in the
+  // buried rectangle both share.
+  std::vector<std::uint8_t> FacePlace;
   // Per filled cell, a bit for each face with no cube in front of it,
-  // numbered as in FaceRectangles.
+  // numbered as in FacePlace.
   std::vector<std::uint8_t> OpenFaces;
   // Coordinates of the grid lines along each axis, where the cube faces lie.
   // Cell i along an axis lies between lines i and i + 1.
@@ -95,11 +94,33 @@ struct TFaceBatches {
   std::array<int, 3> BlocksPerAxis{};
   std::vector<TCellBlock> CellBlocks;
 
-  // The kinds of faces on a plane: looking down the axis, up it, or buried.
+  // The tiles of each plane: per axis, for grid line `line`, the faces
+  // looking down the axis (kind 0), up it (1) or buried (2), and the tile
+  // (p / TileCells, q / TileCells) of the plane, the number of the tile's
+  // first rectangle, or -1 for no tile. Kept apart from the tiles, small
+  // enough to stay in the processor's caches: a frame looks up tens of
+  // thousands of faces, and going through the tiles cost another wait for
+  // memory each time.
   enum TPlaneKind { LookingDown = 0, LookingUp = 1, BuriedFaces = 2 };
   // The kind of the faces looking along `direction`; 0 for buried ones.
   static TPlaneKind PlaneKind(int direction) {
     return direction == 0 ? BuriedFaces : direction > 0 ? LookingUp : LookingDown;
+  }
+  std::array<std::vector<std::int32_t>, 3> PlaneFirstRectangles;
+  std::array<int, 3> TilesAcrossP{};
+  std::array<int, 3> TilesAcrossQ{};
+  std::size_t PlaneTileSlot(int axis, int line, int kind, int p, int q) const {
+    return ((static_cast<std::size_t>(line) * 3 + kind) * TilesAcrossP[axis] + p / TileCells) *
+               TilesAcrossQ[axis] +
+           q / TileCells;
+  }
+  // The rectangle holding the face of filled cell number `number` on its
+  // side `direction` along `axis`, on grid line `line` among the faces of
+  // `kind`, in slot (p, q) of the plane.
+  std::int32_t FaceRectangle(int number, int axis, int direction, int line, int kind, int p,
+                             int q) const {
+    return PlaneFirstRectangles[axis][PlaneTileSlot(axis, line, kind, p, q)] +
+           FacePlace[static_cast<std::size_t>(number) * 6 + FaceIndex(axis, direction)];
   }
   // Cells per side of a tile, the most a rectangle spans: a ninth of the
   // largest sponge's side. The faces of a tile fit in at most TileCells *
@@ -163,12 +184,14 @@ class TFaceBatchBuilder {
     std::size_t StrideQ;
   };
   void AddTiles(const TPlane& plane, TFaceBatches& batches);
-  // The rectangles of the tile from slot (p0, q0).
-  void AddRectangles(const TPlane& plane, int p0, int q0, TFaceBatches& batches);
-  // Notes the rectangle `rectangle` in FaceRectangles for every face in slots
-  // p0..p1 - 1 x q0..q1 - 1 of the plane.
-  void MapFaces(const TPlane& plane, int rectangle, int p0, int p1, int q0, int q1,
-                TFaceBatches& batches) const;
+  // The rectangles of the tile from slot (p0, q0), the tile's first being
+  // `firstRectangle`.
+  void AddRectangles(const TPlane& plane, int p0, int q0, int firstRectangle,
+                     TFaceBatches& batches);
+  // Notes the rectangle `rectangle` of the tile from `firstRectangle` in
+  // FacePlace for every face in slots p0..p1 - 1 x q0..q1 - 1 of the plane.
+  void MapFaces(const TPlane& plane, int rectangle, int firstRectangle, int p0, int p1, int q0,
+                int q1, TFaceBatches& batches) const;
   bool RunOpen(const TPlane& plane, int p, int q0, int q1) const;
   // True when a slot in p0..p1 - 1 x q0..q1 - 1 of the plane shows a face or
   // has a cube in front of it (with no Front, only the first).

@@ -94,9 +94,10 @@ class TVisibilityWalk::TRun {
 
  private:
   // The faces of a cell that can show, by axis: the side turned to the eye
-  // (+1 or -1), 0 for none.
+  // (+1 or -1), 0 for none, and the kind of the faces there.
   struct TCellFaces {
     std::array<int, 3> Directions{};
+    std::array<TFaceBatches::TPlaneKind, 3> Kinds{};
   };
   // Where the corners of a cell's faces that can show lie in the window;
   // Whole when the near and far planes leave them all.
@@ -271,9 +272,9 @@ inline bool TVisibilityWalk::TRun::ProjectBlockPoint(int point) {
 inline void TVisibilityWalk::TRun::VisitCell(const TCell& cell, int number) {
   TCellFaces faces;
   if (!FacesThatCanShow(cell, number, faces)) return;
-  // The cell's rectangles are looked up once its corners are projected and
-  // tested; fetched from memory meanwhile.
-  __builtin_prefetch(&Batches.FaceRectangles[static_cast<std::size_t>(number) * 6]);
+  // Where the cell's faces lie in their tiles is looked up once its corners
+  // are projected and tested; fetched from memory meanwhile.
+  __builtin_prefetch(&Batches.FacePlace[static_cast<std::size_t>(number) * 6]);
   TCellCorners corners;
   if (CellHidden(cell, faces, corners)) return;
   OfferCellFaces(cell, number, faces, corners);
@@ -293,6 +294,7 @@ inline bool TVisibilityWalk::TRun::FacesThatCanShow(const TCell& cell, int numbe
       front[axis] += direction;
       if (!NearPlaneCuts || !NearPlaneCutsCell(front)) continue;
     }
+    faces.Kinds[axis] = TFaceBatches::PlaneKind(open ? direction : 0);
     faces.Directions[axis] = direction;
     any = true;
   }
@@ -329,8 +331,8 @@ inline void TVisibilityWalk::TRun::OfferCellFaces(const TCell& cell, int number,
     const int u = (axis + 1) % 3;
     const int v = (axis + 2) % 3;
     const int line = cell[axis] + (direction > 0 ? 1 : 0);
-    const std::int32_t rectangle = Batches.FaceRectangles[static_cast<std::size_t>(number) * 6 +
-                                                          TFaceBatches::FaceIndex(axis, direction)];
+    const std::int32_t rectangle =
+        Batches.FaceRectangle(number, axis, direction, line, faces.Kinds[axis], cell[u], cell[v]);
     // Sent rectangles are read back when the listener gathers them; fetched
     // from memory while the face is tested.
     __builtin_prefetch(&Batches.Rectangles[rectangle]);

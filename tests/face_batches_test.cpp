@@ -33,7 +33,7 @@ std::map<std::tuple<int, int, int>, int> RectanglesPerPlane(const TFaceBatches& 
 
 // Every face of every cube lies in exactly one rectangle: an outer one of the
 // kind its normal gives when no cube stands in front of it, a buried one
-// otherwise; FaceRectangles finds that rectangle, and OpenFaces tells
+// otherwise; FaceRectangle finds that rectangle, and OpenFaces tells
 // which it is. No rectangle holds anything else.
 void ExpectEachFaceInItsRectangle(const TCubeListFixture& fixture, const TFaceBatches& batches) {
   const TFaceRectangleMap map(batches);
@@ -58,7 +58,7 @@ void ExpectEachFaceInItsRectangle(const TCubeListFixture& fixture, const TFaceBa
         ASSERT_GE(rectangle, 0) << "cell " << cell[0] << cell[1] << cell[2] << " axis " << axis;
         const int face = TFaceBatches::FaceIndex(axis, direction);
         EXPECT_EQ((batches.OpenFaces[number] >> face & 1) != 0, open);
-        EXPECT_EQ(batches.FaceRectangles[static_cast<std::size_t>(number) * 6 + face], rectangle);
+        EXPECT_EQ(batches.FaceRectangle(number, axis, direction, line, kind, p, q), rectangle);
         // A buried face is met from both of its cubes.
         if (open || direction > 0) ++facesHeld;
       }
