@@ -103,7 +103,8 @@ class TBatchedPainter::TFrame final : public TVisibilityWalk::TListener {
     Painter.QuadCornersSent = {};
   }
 
-  void RectangleShows(std::int32_t rectangle, const TVisibilityWalk::TShownRectangle& seen) override;
+  void RectangleShows(std::int32_t rectangle,
+                      const TVisibilityWalk::TShownRectangle& seen) override;
   // Sends the faces gathered since they were last sent.
   void SendNewFaces();
   void SendEdges() {

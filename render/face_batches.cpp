@@ -186,9 +186,8 @@ void TFaceBatchBuilder::AddTiles(const TPlane& plane, TFaceBatches& batches) {
       AddRectangles(plane, p0, q0, tile.FirstRectangle, batches);
       tile.RectangleCount = static_cast<int>(batches.Rectangles.size()) - tile.FirstRectangle;
       if (tile.RectangleCount == 0) continue;
-      batches.PlaneFirstRectangles[plane.Axis]
-                                  [batches.PlaneTileSlot(plane.Axis, plane.Line, kind, p0, q0)] =
-          tile.FirstRectangle;
+      batches.PlaneFirstRectangles[plane.Axis][batches.PlaneTileSlot(plane.Axis, plane.Line, kind,
+                                                                     p0, q0)] = tile.FirstRectangle;
       batches.Tiles.push_back(tile);
     }
   }
