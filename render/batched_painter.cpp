@@ -197,7 +197,6 @@ void TBatchedPainter::TFrame::RectangleShows(std::int32_t rectangle,
 
 void TBatchedPainter::TFrame::AddRectangle(int axis, float position, int direction,
                                            const TGridRectangle& rectangle) {
-  const std::array<TVertex, 4> corners = Batches.Corners(axis, position, rectangle);
   // Sent a hair larger than the faces where that cannot show: where a corner
   // of one rectangle lies on the side of another, rounding can leave a
   // sliver between the two that catches a pixel centre, which would show the
@@ -206,27 +205,45 @@ void TBatchedPainter::TFrame::AddRectangle(int axis, float position, int directi
   // the widening then covers the sliver over that face.
   const int u = (axis + 1) % 3;
   const int v = (axis + 2) % 3;
+  const std::vector<float>& linesU = Batches.GridLines[u];
+  const std::vector<float>& linesV = Batches.GridLines[v];
   const auto widening = [&](std::uint8_t side, bool turnedFaceSeen) {
     return (rectangle.HiddenSides & side) != 0 || turnedFaceSeen ? Overlap : 0.0f;
   };
-  const float p0 = -widening(TGridRectangle::HiddenP0, Eye[u] < Batches.GridLines[u][rectangle.P0]);
-  const float p1 = widening(TGridRectangle::HiddenP1, Eye[u] > Batches.GridLines[u][rectangle.P1]);
-  const float q0 = -widening(TGridRectangle::HiddenQ0, Eye[v] < Batches.GridLines[v][rectangle.Q0]);
-  const float q1 = widening(TGridRectangle::HiddenQ1, Eye[v] > Batches.GridLines[v][rectangle.Q1]);
-  const float shifts[4][2] = {{p0, q0}, {p1, q0}, {p1, q1}, {p0, q1}};
+  const float p0 =
+      linesU[rectangle.P0] - widening(TGridRectangle::HiddenP0, Eye[u] < linesU[rectangle.P0]);
+  const float p1 =
+      linesU[rectangle.P1] + widening(TGridRectangle::HiddenP1, Eye[u] > linesU[rectangle.P1]);
+  const float q0 =
+      linesV[rectangle.Q0] - widening(TGridRectangle::HiddenQ0, Eye[v] < linesV[rectangle.Q0]);
+  const float q1 =
+      linesV[rectangle.Q1] + widening(TGridRectangle::HiddenQ1, Eye[v] > linesV[rectangle.Q1]);
+  // Each corner is put together whole: filled in by an axis known only at
+  // run time, its coordinates went through memory, and reading it back
+  // waited for the writes each time.
+  const auto point = [&](float p, float q) -> TVertex {
+    switch (axis) {
+      case 0:
+        return {position, p, q};
+      case 1:
+        return {q, position, p};
+      default:
+        return {p, q, position};
+    }
+  };
   // The corners run counter-clockwise seen from the side the plane's normal
   // points to; faces looking down the axis are sent the other way round, so
   // that every face sent turns its front to the eye.
-  static constexpr int UpOrder[4] = {0, 1, 2, 3};
-  static constexpr int DownOrder[4] = {0, 3, 2, 1};
-  const int* order = direction > 0 ? UpOrder : DownOrder;
   std::vector<TVertex>& quads = Painter.VisibleQuads[TFaceBatches::FaceIndex(axis, direction)];
-  for (int i = 0; i < 4; ++i) {
-    const int corner = order[i];
-    TVertex widened = corners[corner];
-    widened[u] += shifts[corner][0];
-    widened[v] += shifts[corner][1];
-    quads.push_back(widened);
+  quads.push_back(point(p0, q0));
+  if (direction > 0) {
+    quads.push_back(point(p1, q0));
+    quads.push_back(point(p1, q1));
+    quads.push_back(point(p0, q1));
+  } else {
+    quads.push_back(point(p0, q1));
+    quads.push_back(point(p1, q1));
+    quads.push_back(point(p1, q0));
   }
   if (WithEdges) AddEdges(axis, position, rectangle);
 }
