@@ -106,6 +106,11 @@ class TVisibilityWalk::TRun {
     bool Whole = true;
   };
 
+  // Starts fetching the records of the blocks of cells that make up the
+  // block of 9 x 9 x 9 cells from `first`: each is read when its block is
+  // visited, and they lie apart in memory, so that reading them one by one
+  // waited for each.
+  void FetchCellBlocks(const TCell& first) const;
   // `number`: the filled cell's number in the batches.
   void VisitCell(const TCell& cell, int number);
   // False when no face of the cell can show.
@@ -226,6 +231,7 @@ void TVisibilityWalk::TRun::VisitBlock(int level, const TCell& first) {
       return;
   }
   if (BlockHidden(first, side)) return;
+  if (level == 2) FetchCellBlocks(first);
   const int partSide = side / 3;
   int classes = 0;
   for (int axis = 0; axis < 3; ++axis) {
@@ -251,6 +257,17 @@ void TVisibilityWalk::TRun::VisitBlock(int level, const TCell& first) {
     if (partFirst[0] < gridCells[0] && partFirst[1] < gridCells[1] && partFirst[2] < gridCells[2])
       VisitBlock(level - 1, partFirst);
   }
+}
+
+void TVisibilityWalk::TRun::FetchCellBlocks(const TCell& first) const {
+  const TCell& blocks = Batches.BlocksPerAxis;
+  const TCell low = {first[0] / 3, first[1] / 3, first[2] / 3};
+  const int lastZ = std::min(low[2] + 2, blocks[2] - 1);
+  for (int x = low[0]; x < std::min(low[0] + 3, blocks[0]); ++x)
+    for (int y = low[1]; y < std::min(low[1] + 3, blocks[1]); ++y) {
+      __builtin_prefetch(&Batches.CellBlocks[Batches.BlockNumber(x, y, low[2])]);
+      __builtin_prefetch(&Batches.CellBlocks[Batches.BlockNumber(x, y, lastZ)]);
+    }
 }
 
 inline bool TVisibilityWalk::TRun::ProjectBlockPoint(int point) {
