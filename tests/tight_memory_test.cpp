@@ -290,12 +290,23 @@ class TProgram {
   QProcess Process;
 
  private:
+  // Types `keys`, each once the window shows what the one before did: the
+  // menu bar takes the keyboard through the X server, and on a busy machine a
+  // key typed a fixed time after F10 may come before it has. A key whose
+  // effect does not show in the window (one that ends with a box) is followed
+  // after a second.
   void Keys(std::initializer_list<unsigned> keys) {
+    constexpr int KeyShownMilliseconds = 1000;
     for (const unsigned key : keys) {
+      const QImage before = WindowPicture();
       PressKey(Windows, key);
-      // The menu bar takes the keyboard focus through the X server.
-      QTest::qWait(100);
+      Waited([&] { return WindowPicture() != before; }, KeyShownMilliseconds);
     }
+  }
+
+  // The main window as the screen shows it, menu bar included.
+  QImage WindowPicture() {
+    return ::Picture(Windows, DrawingArea.isEmpty() ? Window : Windows.Root());
   }
 
   // The processor time the program's main thread has taken, while it sleeps;
