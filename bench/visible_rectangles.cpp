@@ -91,7 +91,7 @@ double TVisibleRectangleCounter::ShownOnlyMilliseconds() {
   QElapsedTimer timer;
   timer.start();
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  TVertexSender sender;
+  TVertexSender sender(FlushHolds);
   for (int normal = 0; normal < 6; ++normal) {
     GLfloat vector[3] = {0.0f, 0.0f, 0.0f};
     vector[normal / 2] = normal % 2 ? 1.0f : -1.0f;

@@ -5,6 +5,7 @@
 
 #include "cube_set.h"
 #include "face_batches.h"
+#include "flush_holds.h"
 
 // Counts, exactly and apart from the frame path, the rectangles of the face
 // batches a view really shows: it draws every rectangle, outer and buried,
@@ -35,4 +36,5 @@ class TVisibleRectangleCounter {
   // normal points to): whether the view last counted shows it.
   std::vector<bool> SideSeen;
   std::array<std::vector<TVertex>, 6> ShownQuads;  // by normal: TFaceBatches::FaceIndex
+  TFlushHolds FlushHolds;
 };

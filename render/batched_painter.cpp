@@ -97,6 +97,7 @@ class TBatchedPainter::TFrame final : public TVisibilityWalk::TListener {
         Overlap(static_cast<float>(
             OverlapPixels *
             projection.UnitsPerPixelAt(projection.FarthestDepth(Batches.BoxMin, Batches.BoxMax)))),
+        Sender(painter.FlushHolds),
         Start(start) {
     for (std::vector<TVertex>& quads : Painter.VisibleQuads) quads.clear();
     Painter.VisibleLines.clear();

@@ -10,6 +10,7 @@
 #include "coverage_mask.h"
 #include "cube_set.h"
 #include "face_batches.h"
+#include "flush_holds.h"
 #include "frame_report.h"
 #include "screen_projection.h"
 #include "visibility_walk.h"
@@ -61,4 +62,5 @@ class TBatchedPainter {
   std::array<std::vector<TVertex>, 6> VisibleQuads;  // by normal: TFaceBatches::FaceIndex
   std::array<std::size_t, 6> QuadCornersSent{};      // how much of each has been sent
   std::vector<TVertex> VisibleLines;
+  TFlushHolds FlushHolds;
 };

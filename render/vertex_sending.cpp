@@ -64,6 +64,6 @@ void TVertexSender::SendLines(const std::vector<TVertex>& ends) {
 
 void TVertexSender::Flush() {
   if (Held == 0) return;
-  glFlush();
+  Holds.Flush();
   Held = 0;
 }

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "flush_holds.h"
 #include "vertex.h"
 
 // Hands vertex arrays to the renderer. The software renderer holds on to what
@@ -12,6 +13,9 @@
 // enabled in the current context.
 class TVertexSender {
  public:
+  // Flushes through `holds`, those of the current context.
+  explicit TVertexSender(TFlushHolds& holds) : Holds(holds) {}
+
   // Draws the quads whose corners start at `first` (a multiple of four), each
   // as two triangles.
   void SendQuads(const std::vector<TVertex>& corners, std::size_t first = 0);
@@ -25,5 +29,6 @@ class TVertexSender {
   // `left`, flushing first when no whole unit fits under the bound.
   std::size_t NextDraw(std::size_t left, std::size_t unit);
 
+  TFlushHolds& Holds;
   std::size_t Held = 0;  // vertices sent since the last flush
 };
