@@ -10,13 +10,13 @@
 // it: its environment, the process's limits or streams, its arguments.
 struct TProgramLaunch {
   QString Program;
-  QStringList Arguments;
+  QStringList Arguments = {};
   // Changes to the test's own environment, in order: "NAME=value" sets NAME,
   // "-NAME" unsets it.
-  QStringList Settings;
+  QStringList Settings = {};
   // Runs in the new process just before the program starts (limits, closed
   // or redirected streams); nothing when empty.
-  std::function<void()> InChild;
+  std::function<void()> InChild = {};
   // True to let the program write to the test's own output; otherwise its
   // output stays readable from the process.
   bool ForwardOutput = false;

@@ -44,7 +44,7 @@ enum class TOutcome { Fails, Either, Succeeds };
 enum class TSession { X11, Weston };
 
 // What the user does once the limit is set.
-enum class TAction { DisplayMode, Zoom, Resize, Drag, Colour, KeyU, WheelForward };
+enum class TAction { DisplayMode, Zoom, Resize, Drag, Colour, PressU, WheelForward };
 
 // The sponge as drawn, without the menu bar, whose highlight follows the keys.
 QImage Sponge(const QImage& window) {
@@ -173,7 +173,7 @@ class TProgram {
         Button(Windows, 1, false);
         MovePointer(Windows, 500, 400);
         break;
-      case TAction::KeyU:
+      case TAction::PressU:
         PressKey(Windows, KeyU);
         break;
       case TAction::WheelForward:
@@ -497,7 +497,7 @@ class TightMemoryTest : public QObject {
     QTest::addColumn<TAction>("action");
     QTest::addColumn<int>("level");  // -1: as the window opens, before any command
     for (const int level : {-1, 0, 4}) {
-      QTest::addRow("U, level %d", level) << TAction::KeyU << level;
+      QTest::addRow("U, level %d", level) << TAction::PressU << level;
       QTest::addRow("wheel, level %d", level) << TAction::WheelForward << level;
     }
   }
