@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <initializer_list>
 
 namespace {
 
@@ -39,30 +40,76 @@ const TPartOrders& PartOrders() {
   return orders;
 }
 
-// The outline of the window points of a box's corners (reordered).
-void Outline(std::array<TScreenProjection::TWindowPoint, 8>& points,
-             TCoverageMask::TPolygon& outline) {
-  // The convex hull, by the lower and the upper chain over the points sorted
-  // by x.
-  std::sort(points.begin(), points.end(),
-            [](const auto& a, const auto& b) { return a.X < b.X || (a.X == b.X && a.Y < b.Y); });
-  const auto turnsLeft = [](const auto& o, const auto& a, const auto& b) {
-    return (double{a.X} - o.X) * (double{b.Y} - o.Y) - (double{a.Y} - o.Y) * (double{b.X} - o.X) >
-           0.0;
-  };
-  std::array<TScreenProjection::TWindowPoint, 16> hull{};
+// The corners of a box that make its outline in the window, in order round
+// it, for an eye on side `sides[axis]` of the box along each axis (+1 past
+// its high side, -1 before its low one, 0 between): the corners of the faces
+// turned to the eye, less the one they all share where there are three.
+// Every line from the eye that meets the box enters it through one of those
+// faces, so their outline is the box's, and no hull need be sought.
+struct TOutlineCorners {
+  std::array<std::uint8_t, 6> Corners{};
+  int Count = 0;
+  int Nearest = 0;  // the corner nearest the eye, which all those faces share
+  int Bits = 0;     // a bit for each of Corners
+};
+
+TOutlineCorners MakeOutlineCorners(const std::array<int, 3>& sides) {
+  // The corner nearest the eye (low along the axes it lies between) and the
+  // bits of the axes along which the eye lies outside.
+  int nearest = 0;
+  std::array<int, 3> outside{};
   int count = 0;
-  for (int i = 0; i < 8; ++i) {
-    while (count >= 2 && !turnsLeft(hull[count - 2], hull[count - 1], points[i])) --count;
-    hull[count++] = points[i];
+  int between = 0;
+  for (int axis = 0; axis < 3; ++axis) {
+    if (sides[axis] > 0) nearest |= 1 << axis;
+    if (sides[axis] != 0) {
+      outside[count++] = 1 << axis;
+    } else {
+      between = 1 << axis;
+    }
   }
-  for (int i = 6, lower = count + 1; i >= 0; --i) {
-    while (count >= lower && !turnsLeft(hull[count - 2], hull[count - 1], points[i])) --count;
-    hull[count++] = points[i];
+  const auto corners = [nearest](std::initializer_list<int> flips) {
+    TOutlineCorners made;
+    made.Nearest = nearest;
+    for (const int flip : flips) {
+      made.Corners[made.Count++] = static_cast<std::uint8_t>(nearest ^ flip);
+      made.Bits |= 1 << (nearest ^ flip);
+    }
+    return made;
+  };
+  const int a = outside[0];
+  const int b = outside[1];
+  const int c = outside[2];
+  switch (count) {
+    case 3:  // three faces round the nearest corner: a hexagon without it
+      return corners({a, a | b, b, b | c, c, c | a});
+    case 2:  // two faces sharing an edge: a hexagon round both
+      return corners({b, b | between, between, between | a, a, 0});
+    case 1: {  // one face
+      const int u = (7 & ~a) & -(7 & ~a);
+      const int v = 7 & ~a & ~u;
+      return corners({0, u, u | v, v});
+    }
+    default:
+      return {};
   }
-  // The last point is the first again.
-  outline.Count = std::min(count - 1, TCoverageMask::MostCorners);
-  std::copy_n(hull.begin(), outline.Count, outline.Corners.begin());
+}
+
+// MakeOutlineCorners for each way the eye can lie against a box, numbered
+// (sides[0] + 1) * 9 + (sides[1] + 1) * 3 + sides[2] + 1.
+using TOutlineTable = std::array<TOutlineCorners, 27>;
+const TOutlineTable& OutlineTable() {
+  static const TOutlineTable table = [] {
+    TOutlineTable made{};
+    for (int sides = 0; sides < 27; ++sides)
+      made[sides] = MakeOutlineCorners({sides / 9 - 1, sides / 3 % 3 - 1, sides % 3 - 1});
+    return made;
+  }();
+  return table;
+}
+
+const TOutlineCorners& OutlineCorners(const std::array<int, 3>& sides) {
+  return OutlineTable()[(sides[0] + 1) * 9 + (sides[1] + 1) * 3 + sides[2] + 1];
 }
 
 }  // namespace
@@ -94,10 +141,14 @@ class TVisibilityWalk::TRun {
 
  private:
   // The faces of a cell that can show, by axis: the side turned to the eye
-  // (+1 or -1), 0 for none, and the kind of the faces there.
+  // (+1 or -1), 0 for none, and the kind of the faces there; how many there
+  // are; and the side the eye sees along each axis, whether or not a face
+  // there can show.
   struct TCellFaces {
     std::array<int, 3> Directions{};
     std::array<TFaceBatches::TPlaneKind, 3> Kinds{};
+    int Count = 0;
+    std::array<int, 3> Seen{};
   };
   // Where the corners of a cell's faces that can show lie in the window;
   // Whole when the near and far planes leave them all.
@@ -134,6 +185,10 @@ class TVisibilityWalk::TRun {
   // what it covers, and sends its rectangle if it shows.
   void OfferFace(std::int32_t rectangle, const TShownRectangle& seen,
                  const TCoverageMask::TPolygon& polygon);
+  // The same for a face whose pixels are recorded with others: only sends
+  // its rectangle if it shows.
+  void TestFace(std::int32_t rectangle, const TShownRectangle& seen,
+                const TCoverageMask::TPolygon& polygon);
   // True when the block of `side` cells from `first` shows nothing: the near
   // plane leaves it whole and its outline in the window is covered (where the
   // far plane cuts it, what that leaves of its faces turned to the eye).
@@ -301,9 +356,9 @@ inline bool TVisibilityWalk::TRun::FacesThatCanShow(const TCell& cell, int numbe
                                                     TCellFaces& faces) const {
   // A face between two cubes shows only from inside the front one, where the
   // near plane cuts it open; most cells have no face that can show at all.
-  bool any = false;
   for (int axis = 0; axis < 3; ++axis) {
     const int direction = Walk.SideSeen[axis][cell[axis]];
+    faces.Seen[axis] = direction;
     if (direction == 0) continue;
     const bool open = Batches.OpenFaces[number] & 1 << TFaceBatches::FaceIndex(axis, direction);
     if (!open) {
@@ -313,17 +368,20 @@ inline bool TVisibilityWalk::TRun::FacesThatCanShow(const TCell& cell, int numbe
     }
     faces.Kinds[axis] = TFaceBatches::PlaneKind(open ? direction : 0);
     faces.Directions[axis] = direction;
-    any = true;
+    ++faces.Count;
   }
-  return any;
+  return faces.Count != 0;
 }
 
 inline bool TVisibilityWalk::TRun::CellHidden(const TCell& cell, const TCellFaces& faces,
                                               TCellCorners& corners) {
-  // Only the corners of the faces that can show are needed. Where the near
-  // and far planes leave them whole, a cell whose faces lie within a
-  // rectangle covered already is done with at once.
-  int needed = 0;
+  // Only the corners of the faces that can show are needed, and those of
+  // the cell's outline where its faces are recorded by it (a face turned to
+  // the eye that cannot show can reach past the others). Where the near and
+  // far planes leave them whole, a cell whose faces lie within a rectangle
+  // covered already is done with at once; the rectangle holds what the cell
+  // records, so that the walk records the same whatever the reach.
+  int needed = faces.Count >= 2 ? OutlineCorners(faces.Seen).Bits : 0;
   for (int axis = 0; axis < 3; ++axis)
     if (faces.Directions[axis] != 0)
       for (const int corner : BoxFaceCorners(axis, faces.Directions[axis])) needed |= 1 << corner;
@@ -341,6 +399,15 @@ inline bool TVisibilityWalk::TRun::CellHidden(const TCell& cell, const TCellFace
 inline void TVisibilityWalk::TRun::OfferCellFaces(const TCell& cell, int number,
                                                   const TCellFaces& faces,
                                                   const TCellCorners& corners) {
+  // Where two faces or three can show and the near and far planes leave the
+  // cell whole, the cell's outline is recorded once for all of them, which
+  // costs less than a shape and a record for each: every line from the eye
+  // through it meets the cell or something in front of it first (a face
+  // turned to the eye that cannot show has a cube in front of it). The faces
+  // are tested first, each on its own; only a rectangle not yet sent needs
+  // its face tested at all.
+  const TOutlineCorners* const outline =
+      corners.Whole && faces.Count >= 2 ? &OutlineCorners(faces.Seen) : nullptr;
   TCoverageMask::TPolygon polygon;
   for (int axis = 0; axis < 3; ++axis) {
     const int direction = faces.Directions[axis];
@@ -364,7 +431,25 @@ inline void TVisibilityWalk::TRun::OfferCellFaces(const TCell& cell, int number,
       if (!ProjectShownPart(Batches.Corners(axis, Batches.GridLines[axis][line], face), polygon))
         continue;
     }
-    OfferFace(rectangle, {axis, direction, line}, polygon);
+    if (outline) {
+      TestFace(rectangle, {axis, direction, line}, polygon);
+    } else {
+      OfferFace(rectangle, {axis, direction, line}, polygon);
+    }
+  }
+  if (!outline) return;
+  polygon.Count = outline->Count;
+  for (int i = 0; i < outline->Count; ++i) polygon.Corners[i] = corners.Window[outline->Corners[i]];
+  Mask.Record(TCoverageMask::TShape(polygon));
+}
+
+inline void TVisibilityWalk::TRun::TestFace(std::int32_t rectangle, const TShownRectangle& seen,
+                                            const TCoverageMask::TPolygon& polygon) {
+  std::uint64_t& sent = Walk.Sent[rectangle / 64];
+  const std::uint64_t bit = std::uint64_t{1} << rectangle % 64;
+  if (!(sent & bit) && !Mask.Hidden(TCoverageMask::TShape(polygon), Reach)) {
+    sent |= bit;
+    Listener.RectangleShows(rectangle, seen);
   }
 }
 
@@ -390,36 +475,33 @@ bool TVisibilityWalk::TRun::BlockHidden(const TCell& first, int side) const {
   }
   if (NearPlaneCuts && Projection.NearPlaneCuts(low, high)) return false;
   const TVertex& eye = Projection.Eye();
-  bool facesEye = false;
+  std::array<int, 3> sides{};
   for (int axis = 0; axis < 3; ++axis)
-    facesEye = facesEye || eye[axis] < low[axis] || eye[axis] > high[axis];
-  if (!facesEye) return false;
-  // Where the far plane leaves the block whole, its outline stands for the
-  // faces it turns to the eye, which fill it.
-  std::array<TScreenProjection::TWindowPoint, 8> corners{};
-  bool whole = true;
-  for (int corner = 0; corner < 8 && whole; ++corner) {
-    const TVertex point = BoxCorner(low, high, corner);
-    whole = Far.At(point) >= 0.0;
-    corners[corner] = Projection.Project(point);
-  }
+    sides[axis] = eye[axis] < low[axis] ? -1 : eye[axis] > high[axis] ? 1 : 0;
+  const TOutlineCorners& outline = OutlineCorners(sides);
+  if (outline.Count == 0) return false;
+  // Where the far plane leaves the faces turned to the eye whole, the
+  // block's outline stands for them, and they hide all of it.
+  bool whole = Far.At(BoxCorner(low, high, outline.Nearest)) >= 0.0;
   TCoverageMask::TPolygon polygon;
+  polygon.Count = outline.Count;
+  for (int i = 0; i < outline.Count && whole; ++i) {
+    const TVertex point = BoxCorner(low, high, outline.Corners[i]);
+    whole = Far.At(point) >= 0.0;
+    polygon.Corners[i] = Projection.Project(point);
+  }
   if (whole) {
     // The rectangle around the outline first: most hidden blocks lie well
     // inside what is covered, where that test is cheaper.
     TCoverageMask::TBox box;
-    for (const auto& corner : corners) box.Add(corner);
+    for (int i = 0; i < polygon.Count; ++i) box.Add(polygon.Corners[i]);
     if (Mask.BoxHidden(box, Reach)) return true;
-    // Corners the mask cannot place would not even sort.
-    if (!box.Representable) return false;
-    Outline(corners, polygon);
     return Mask.Hidden(TCoverageMask::TShape(polygon), Reach);
   }
   for (int axis = 0; axis < 3; ++axis) {
-    const int direction = eye[axis] < low[axis] ? -1 : eye[axis] > high[axis] ? 1 : 0;
-    if (direction == 0) continue;
+    if (sides[axis] == 0) continue;
     std::array<TVertex, 4> face;
-    const std::array<int, 4> faceCorners = BoxFaceCorners(axis, direction);
+    const std::array<int, 4> faceCorners = BoxFaceCorners(axis, sides[axis]);
     for (int i = 0; i < 4; ++i) face[i] = BoxCorner(low, high, faceCorners[i]);
     if (ProjectShownPart(face, polygon) && !Mask.Hidden(TCoverageMask::TShape(polygon), Reach))
       return false;

@@ -21,7 +21,8 @@
 // What it promises: every rectangle with a face that covers a pixel centre
 // in front of everything else is sent. A rectangle is sent only when one of
 // its faces turned to the eye comes within `Reach` pixels of a pixel centre
-// that no face offered before it covers by more than the record's edge margin.
+// that nothing offered before its cell covers by more than the record's edge
+// margin.
 class TVisibilityWalk {
  public:
   // The plane of a rectangle that shows: across `Axis` at grid line `Line`,
