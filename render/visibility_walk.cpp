@@ -181,6 +181,13 @@ class TVisibilityWalk::TRun {
   // Projects grid point `point` of the block unless it has been already;
   // false when the near or far plane clips it away.
   bool ProjectBlockPoint(int point);
+  // The clip coordinates of the grid point where lines x, y and z cross.
+  TScreenProjection::TClip GridClip(int x, int y, int z) const {
+    const auto& a = Walk.LineClip[0][x];
+    const auto& b = Walk.LineClip[1][y];
+    const auto& c = Walk.LineClip[2][z];
+    return {a[0] + b[0] + c[0], a[1] + b[1] + c[1], a[2] + b[2] + c[2], a[3] + b[3] + c[3]};
+  }
   // Offers a face turned to the eye, with its polygon in the window: records
   // what it covers, and sends its rectangle if it shows.
   void OfferFace(std::int32_t rectangle, const TShownRectangle& seen,
@@ -329,11 +336,8 @@ inline bool TVisibilityWalk::TRun::ProjectBlockPoint(int point) {
   const std::uint64_t bit = std::uint64_t{1} << point;
   if (!(PointsProjected & bit)) {
     PointsProjected |= bit;
-    const auto& x = Walk.LineClip[0][PointsFirst[0] + point / 16];
-    const auto& y = Walk.LineClip[1][PointsFirst[1] + point / 4 % 4];
-    const auto& z = Walk.LineClip[2][PointsFirst[2] + point % 4];
-    const TScreenProjection::TClip clip = {x[0] + y[0] + z[0], x[1] + y[1] + z[1],
-                                           x[2] + y[2] + z[2], x[3] + y[3] + z[3]};
+    const TScreenProjection::TClip clip = GridClip(
+        PointsFirst[0] + point / 16, PointsFirst[1] + point / 4 % 4, PointsFirst[2] + point % 4);
     const bool whole = clip[3] - clip[2] >= 0.0 && (!NearPlaneCuts || clip[3] + clip[2] >= 0.0);
     PointsWhole = whole ? PointsWhole | bit : PointsWhole & ~bit;
     if (whole) BlockPoints[point] = Projection.FromClip(clip);
@@ -467,11 +471,13 @@ void TVisibilityWalk::TRun::OfferFace(std::int32_t rectangle, const TShownRectan
 }
 
 bool TVisibilityWalk::TRun::BlockHidden(const TCell& first, int side) const {
+  TCell last{};
   TVertex low{};
   TVertex high{};
   for (int axis = 0; axis < 3; ++axis) {
+    last[axis] = std::min(first[axis] + side, Batches.CellsPerAxis[axis]);
     low[axis] = Batches.GridLines[axis][first[axis]];
-    high[axis] = Batches.GridLines[axis][std::min(first[axis] + side, Batches.CellsPerAxis[axis])];
+    high[axis] = Batches.GridLines[axis][last[axis]];
   }
   if (NearPlaneCuts && Projection.NearPlaneCuts(low, high)) return false;
   const TVertex& eye = Projection.Eye();
@@ -482,13 +488,21 @@ bool TVisibilityWalk::TRun::BlockHidden(const TCell& first, int side) const {
   if (outline.Count == 0) return false;
   // Where the far plane leaves the faces turned to the eye whole, the
   // block's outline stands for them, and they hide all of it.
-  bool whole = Far.At(BoxCorner(low, high, outline.Nearest)) >= 0.0;
+  // Clip coordinates from the grid lines' terms, as the cells' corners.
+  const auto clipAt = [&](int corner) {
+    return GridClip(corner & 1 ? last[0] : first[0], corner & 2 ? last[1] : first[1],
+                    corner & 4 ? last[2] : first[2]);
+  };
+  const auto beforeFar = [](const TScreenProjection::TClip& clip) {
+    return clip[3] - clip[2] >= 0.0;
+  };
+  bool whole = beforeFar(clipAt(outline.Nearest));
   TCoverageMask::TPolygon polygon;
   polygon.Count = outline.Count;
   for (int i = 0; i < outline.Count && whole; ++i) {
-    const TVertex point = BoxCorner(low, high, outline.Corners[i]);
-    whole = Far.At(point) >= 0.0;
-    polygon.Corners[i] = Projection.Project(point);
+    const TScreenProjection::TClip clip = clipAt(outline.Corners[i]);
+    whole = beforeFar(clip);
+    if (whole) polygon.Corners[i] = Projection.FromClip(clip);
   }
   if (whole) {
     // The rectangle around the outline first: most hidden blocks lie well
