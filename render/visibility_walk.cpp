@@ -96,20 +96,19 @@ TOutlineCorners MakeOutlineCorners(const std::array<int, 3>& sides) {
 }
 
 // MakeOutlineCorners for each way the eye can lie against a box, numbered
-// (sides[0] + 1) * 9 + (sides[1] + 1) * 3 + sides[2] + 1.
+// (sides[0] + 1) * 9 + (sides[1] + 1) * 3 + sides[2] + 1. Made when the
+// program starts rather than on first use: a cell looks it up, and the
+// check whether it is made kept the look-up from being inlined.
 using TOutlineTable = std::array<TOutlineCorners, 27>;
-const TOutlineTable& OutlineTable() {
-  static const TOutlineTable table = [] {
-    TOutlineTable made{};
-    for (int sides = 0; sides < 27; ++sides)
-      made[sides] = MakeOutlineCorners({sides / 9 - 1, sides / 3 % 3 - 1, sides % 3 - 1});
-    return made;
-  }();
-  return table;
-}
+const TOutlineTable OutlineTable = [] {
+  TOutlineTable made{};
+  for (int sides = 0; sides < 27; ++sides)
+    made[sides] = MakeOutlineCorners({sides / 9 - 1, sides / 3 % 3 - 1, sides % 3 - 1});
+  return made;
+}();
 
 const TOutlineCorners& OutlineCorners(const std::array<int, 3>& sides) {
-  return OutlineTable()[(sides[0] + 1) * 9 + (sides[1] + 1) * 3 + sides[2] + 1];
+  return OutlineTable[(sides[0] + 1) * 9 + (sides[1] + 1) * 3 + sides[2] + 1];
 }
 
 }  // namespace
