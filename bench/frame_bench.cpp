@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <numeric>
 #include <optional>
 #include <random>
 #include <string>
@@ -53,6 +54,10 @@ double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   const std::size_t middle = values.size() / 2;
   return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+double Mean(const std::vector<double>& values) {
+  return std::accumulate(values.begin(), values.end(), 0.0) / static_cast<double>(values.size());
 }
 
 struct TTimedFrame {
@@ -603,15 +608,13 @@ int RepeatFrames(TFrmGL& form, int level, const std::vector<TBenchView>& views,
     firstPart.push_back(timed.Report.FirstPartMilliseconds);
   }
   const TThreadTimes after = ThreadTimes();
-  double total = 0.0;
-  for (double milliseconds : drawn) total += milliseconds;
   std::printf(
       "deciding_ms=%.2f frame_ms=%.2f least_deciding_ms=%.2f least_frame_ms=%.2f "
       "handing_over_ms=%.2f first_part_ms=%.2f mean_frame_ms=%.2f viewer_cpu_ms=%.2f "
       "drawing_cpu_ms=%.2f\n",
       Median(deciding), Median(drawn), *std::min_element(deciding.begin(), deciding.end()),
       *std::min_element(drawn.begin(), drawn.end()), Median(handing), Median(firstPart),
-      total / frames, (after.Viewer - before.Viewer) / frames,
+      Mean(drawn), (after.Viewer - before.Viewer) / frames,
       (after.Drawing - before.Drawing) / frames);
   return 0;
 }
@@ -635,12 +638,10 @@ int RepeatShownOnly(TFrmGL& form, int level, const std::vector<TBenchView>& view
   for (int frame = 0; frame < frames; ++frame) times.push_back(counter.ShownOnlyMilliseconds());
   const TThreadTimes after = ThreadTimes();
   form.SceneView()->doneCurrent();
-  double total = 0.0;
-  for (double milliseconds : times) total += milliseconds;
   std::printf(
       "shown_ms=%.2f least_shown_ms=%.2f mean_shown_ms=%.2f viewer_cpu_ms=%.2f "
       "drawing_cpu_ms=%.2f\n",
-      Median(times), *std::min_element(times.begin(), times.end()), total / frames,
+      Median(times), *std::min_element(times.begin(), times.end()), Mean(times),
       (after.Viewer - before.Viewer) / frames, (after.Drawing - before.Drawing) / frames);
   return 0;
 }
